@@ -1,0 +1,44 @@
+// The conversion of one file, shared by the window and the command line:
+// read the model into the tables, then write the object beside the input.
+#pragma once
+
+#include "model/MeshTables.h"
+#include "platform/FileChannels.h"
+#include "platform/Random.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace morvane {
+
+enum class Stage { Reading, Writing, Ready };
+
+// The status line's text for a stage.
+std::string_view StatusText(Stage stage);
+
+// The path without its last four characters, whatever they are; empty for
+// a path of four characters or fewer.
+std::string BaseName(std::string_view path);
+
+// Where the object of `path` goes: BaseName(path) + ".lwo".
+std::string OutputPath(std::string_view path);
+
+struct ConversionResult {
+    std::string output;
+    std::size_t points = 0;
+    std::size_t triangles = 0;
+    std::size_t surfaces = 0;
+};
+
+// Converts the GMT file at `path` to OutputPath(path). `onStage` hears
+// Reading before the input is opened, Writing once the model has been read
+// and Ready once the object is in place. Every failure propagates; the input
+// is never written to, and the object replaces an earlier file of its name
+// only once it is complete.
+ConversionResult ConvertFile(const std::string &path, MeshTables &tables, RandomGenerator &random,
+                             const std::function<void(Stage)> &onStage = {},
+                             const FileCalls &calls = FileCalls::Posix());
+
+} // namespace morvane

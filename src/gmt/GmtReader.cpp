@@ -1,0 +1,126 @@
+#include "gmt/GmtReader.h"
+
+#include "Utils/Codecs.h"
+#include "gmt/StripExpansion.h"
+
+#include <string_view>
+
+namespace morvane {
+
+namespace {
+
+constexpr std::string_view kPassedOverPrefix = "EMAP"; // environment maps carry no image of their own
+constexpr std::string_view kImageExtension = ".TGA";
+constexpr std::size_t kKeepWholeNameUpTo = 5;
+
+constexpr std::size_t kOriginOffset = 0;
+constexpr std::size_t kGroupCountOffset = 8;
+constexpr std::size_t kSkipCountAOffset = 16;
+constexpr std::size_t kSkipCountBOffset = 24;
+constexpr std::size_t kGroupVertexCountOffset = 8;
+constexpr std::size_t kGroupIndexCountOffset = 16;
+constexpr std::size_t kUvOffset = 32;
+constexpr std::size_t kTextureCountOffset = 108;
+
+class RecordReader {
+public:
+    RecordReader(InputChannel &in, MeshTables &tables) : in_(in), buffer_(tables.ReadBuffer) {}
+
+    void Read(std::size_t size) { in_.ReadExact(buffer_.data(), size); }
+
+    Word WordAt(std::size_t offset) const { return BytesToWord(buffer_[offset], buffer_[offset + 1]); }
+
+    double FloatAt(std::size_t offset) const
+    {
+        return BytesToFloat(buffer_[offset], buffer_[offset + 1], buffer_[offset + 2], buffer_[offset + 3]);
+    }
+
+    std::string Name() const { return ReadRecordName(buffer_.data()); }
+
+private:
+    InputChannel &in_;
+    std::array<std::uint8_t, kReadBufferSize> &buffer_;
+};
+
+// The image file name a texture record gives, or nothing when it is passed over.
+bool TextureImageName(const std::string &name, std::string &image)
+{
+    if (name.starts_with(kPassedOverPrefix))
+        return false;
+    image = name.size() > kKeepWholeNameUpTo ? name.substr(0, name.size() - 4) : name;
+    image += kImageExtension;
+    return true;
+}
+
+} // namespace
+
+std::string ReadRecordName(const std::uint8_t *record)
+{
+    std::size_t length = 1;
+    while (length < kNameFieldSize && record[length] != 0)
+        ++length;
+    return std::string(record, record + length);
+}
+
+void ReadGmtFile(InputChannel &in, MeshTables &t)
+{
+    RecordReader r(in, t);
+
+    for (std::size_t block : kHeaderBlocks)
+        r.Read(block);
+    t.Origin = {r.FloatAt(kOriginOffset), r.FloatAt(kOriginOffset + 4), r.FloatAt(kOriginOffset + 8)};
+
+    r.Read(kCountRecordSize);
+    t.GroupCount = r.WordAt(kGroupCountOffset);
+    t.SkipCountA = r.WordAt(kSkipCountAOffset);
+    t.SkipCountB = r.WordAt(kSkipCountBOffset);
+
+    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        r.Read(kGroupHeaderSize);
+        t.GroupVertexCount[g] = r.WordAt(kGroupVertexCountOffset);
+        t.GroupIndexCount[g] = r.WordAt(kGroupIndexCountOffset);
+    }
+    for (std::size_t k = 0; k < t.SkipCountA; ++k)
+        r.Read(kSkipRecordASize);
+    for (std::size_t k = 0; k < t.SkipCountB; ++k)
+        r.Read(kSkipRecordBSize);
+
+    t.VertexTotal = 0;
+    t.FaceCount = 0;
+    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        const std::size_t vertices = t.GroupVertexCount[g];
+        for (std::size_t k = 1; k <= vertices; ++k) {
+            r.Read(kVertexRecordSize);
+            const std::size_t s = t.VertexTotal + k;
+            t.Positions[s] = {r.FloatAt(0) + t.Origin.x, r.FloatAt(4) + t.Origin.y,
+                              r.FloatAt(8) + t.Origin.z};
+            t.TexCoords[s] = {r.FloatAt(kUvOffset), -r.FloatAt(kUvOffset + 4)};
+        }
+        const std::size_t indices = t.GroupIndexCount[g];
+        for (std::size_t k = 1; k <= indices; ++k) {
+            r.Read(kStripIndexSize);
+            t.StripIndices[k] = r.WordAt(0);
+        }
+        ExpandStrips(t, g);
+    }
+
+    r.Read(kGapSize);
+
+    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        r.Read(kMaterialRecordSize);
+        t.GroupName[g] = r.Name();
+        t.GroupTextureCount[g] = r.WordAt(kTextureCountOffset);
+        t.GroupTexture[g].clear();
+        const std::size_t textures = t.GroupTextureCount[g];
+        std::string image;
+        for (std::size_t k = 0; k < textures; ++k) {
+            r.Read(kTextureRecordSize);
+            if (TextureImageName(r.Name(), image))
+                t.GroupTexture[g] = image;
+        }
+    }
+
+    in.Close();
+}
+
+} // namespace morvane

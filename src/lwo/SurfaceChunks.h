@@ -1,0 +1,18 @@
+// The closing chunks of every object: an image clip for each group with an
+// image file name, then a surface for every group.
+#pragma once
+
+#include "model/MeshTables.h"
+#include "platform/Channels.h"
+#include "platform/Random.h"
+
+namespace morvane {
+
+// Writes the "CLIP" chunks, then the "SURF" chunks, in group order. Each
+// surface draws its red, green and blue from `random`, in that order.
+void WriteSurfaceChunks(const MeshTables &tables, OutputChannel &out, RandomGenerator &random);
+
+// Bytes WriteSurfaceChunks writes for these tables.
+std::size_t SurfaceChunksSize(const MeshTables &tables);
+
+} // namespace morvane

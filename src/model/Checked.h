@@ -1,0 +1,52 @@
+// The one place where table indices and 16-bit counts are checked. Every
+// table of MeshTables is a CheckedTable; every count change goes through
+// AddWord. A violation raises the failure and leaves the data as it was.
+#pragma once
+
+#include "platform/Failures.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace morvane {
+
+using Word = std::uint16_t;
+
+inline constexpr std::uint32_t kWordMax = 0xFFFF;
+
+// a + b as a 16-bit count; an overflow failure when it does not fit.
+inline Word AddWord(Word a, std::uint32_t b)
+{
+    const std::uint32_t sum = std::uint32_t{a} + b;
+    if (b > kWordMax || sum > kWordMax)
+        throw OverflowFailure();
+    return static_cast<Word>(sum);
+}
+
+// A fixed table with slots First..Last, allocated once and zeroed.
+template <class T, std::size_t First, std::size_t Last> class CheckedTable {
+    static_assert(First <= Last);
+
+public:
+    static constexpr std::size_t kFirst = First;
+    static constexpr std::size_t kLast = Last;
+    static constexpr std::size_t kSlots = Last - First + 1;
+
+    CheckedTable() : slots_(std::make_unique<T[]>(kSlots)) {}
+
+    T &operator[](std::size_t i) { return slots_[Offset(i)]; }
+    const T &operator[](std::size_t i) const { return slots_[Offset(i)]; }
+
+private:
+    static std::size_t Offset(std::size_t i)
+    {
+        if (i < First || i > Last)
+            throw RangeFailure();
+        return i - First;
+    }
+
+    std::unique_ptr<T[]> slots_;
+};
+
+} // namespace morvane

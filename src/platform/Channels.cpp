@@ -1,0 +1,56 @@
+#include "platform/Channels.h"
+
+#include "platform/Failures.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace morvane {
+
+void MemoryInput::ReadExact(std::uint8_t *dst, std::size_t n)
+{
+    if (n > size_ - pos_) {
+        pos_ = size_;
+        throw InOutFailure(InOutFailure::kReadBeyondEnd);
+    }
+    std::memcpy(dst, data_ + pos_, n);
+    pos_ += n;
+}
+
+OutputChannel::OutputChannel(std::size_t capacity) : buffer_(std::max<std::size_t>(capacity, 1)) {}
+
+void OutputChannel::Put(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        if (used_ == buffer_.size())
+            Flush();
+        const std::size_t n = std::min(buffer_.size() - used_, bytes.size());
+        std::memcpy(buffer_.data() + used_, bytes.data(), n);
+        used_ += n;
+        bytes.remove_prefix(n);
+    }
+}
+
+void OutputChannel::Flush()
+{
+    if (used_ == 0)
+        return;
+    // Forget the bytes before draining: a failed drain must not be retried
+    // by a later flush.
+    const std::size_t n = used_;
+    used_ = 0;
+    Drain(buffer_.data(), n);
+}
+
+const std::vector<std::uint8_t> &MemoryOutput::Bytes()
+{
+    Flush();
+    return bytes_;
+}
+
+void MemoryOutput::Drain(const std::uint8_t *data, std::size_t n)
+{
+    bytes_.insert(bytes_.end(), data, data + n);
+}
+
+} // namespace morvane

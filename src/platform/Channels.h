@@ -1,0 +1,74 @@
+// Byte channels the reader and the writer work on. The file channels derive
+// from these; tests and the fuzzer use the memory ones.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace morvane {
+
+// Reads whole records, strictly forward.
+class InputChannel {
+public:
+    virtual ~InputChannel() = default;
+    // Fills dst with exactly n bytes; a read that cannot be filled in full
+    // raises "Read beyond end of file" and its bytes are not used.
+    virtual void ReadExact(std::uint8_t *dst, std::size_t n) = 0;
+    // Releases the source; a failure to do so is an I/O failure.
+    virtual void Close() {}
+};
+
+class MemoryInput final : public InputChannel {
+public:
+    explicit MemoryInput(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+    void ReadExact(std::uint8_t *dst, std::size_t n) override;
+    std::size_t Position() const { return pos_; }
+
+private:
+    const std::uint8_t *data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+// A buffered byte stream. Put() fills the buffer; a full buffer, Flush() and
+// the owner's close drain it through Drain(), which raises on failure.
+class OutputChannel {
+public:
+    explicit OutputChannel(std::size_t capacity = 1 << 16);
+    virtual ~OutputChannel() = default;
+    OutputChannel(const OutputChannel &) = delete;
+    OutputChannel &operator=(const OutputChannel &) = delete;
+
+    void Put(std::uint8_t byte)
+    {
+        if (used_ == buffer_.size())
+            Flush();
+        buffer_[used_++] = byte;
+    }
+    void Put(std::string_view bytes);
+    void Flush();
+
+protected:
+    virtual void Drain(const std::uint8_t *data, std::size_t n) = 0;
+
+private:
+    std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;
+};
+
+class MemoryOutput final : public OutputChannel {
+public:
+    MemoryOutput() = default;
+    // Everything put so far, the buffer flushed first.
+    const std::vector<std::uint8_t> &Bytes();
+
+protected:
+    void Drain(const std::uint8_t *data, std::size_t n) override;
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+} // namespace morvane
