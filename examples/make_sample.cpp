@@ -10,7 +10,7 @@
 
 using namespace morvane::test;
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc != 2) {
         std::cerr << "usage: make_sample OUTPUT.gmt\n";

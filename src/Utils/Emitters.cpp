@@ -4,7 +4,7 @@
 
 namespace morvane {
 
-void WriteFloatBE(OutputChannel &out, double x)
+void WriteFloatBE(OutputChannel& out, double x)
 {
     const Bytes4 b = FloatToBytes(x);
     out.Put(b[3]);
@@ -13,13 +13,13 @@ void WriteFloatBE(OutputChannel &out, double x)
     out.Put(b[0]);
 }
 
-void WriteU16BE(OutputChannel &out, std::uint32_t v)
+void WriteU16BE(OutputChannel& out, std::uint32_t v)
 {
     out.Put(static_cast<std::uint8_t>((v >> 8) & 0xFFu));
     out.Put(static_cast<std::uint8_t>(v & 0xFFu));
 }
 
-void WriteU32BE(OutputChannel &out, std::uint32_t v)
+void WriteU32BE(OutputChannel& out, std::uint32_t v)
 {
     out.Put(static_cast<std::uint8_t>((v >> 24) & 0xFFu));
     out.Put(static_cast<std::uint8_t>((v >> 16) & 0xFFu));
@@ -27,7 +27,7 @@ void WriteU32BE(OutputChannel &out, std::uint32_t v)
     out.Put(static_cast<std::uint8_t>(v & 0xFFu));
 }
 
-void WriteTextField(OutputChannel &out, std::string_view t)
+void WriteTextField(OutputChannel& out, std::string_view t)
 {
     out.Put(t);
     out.Put(0);

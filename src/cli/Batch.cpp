@@ -10,15 +10,15 @@ namespace morvane::cli {
 
 namespace {
 
-FileOutcome ConvertOne(const std::string &path, std::size_t position, std::uint64_t seed, MeshTables &tables)
+FileOutcome ConvertOne(const std::string& path, std::size_t position, std::uint64_t seed, MeshTables& tables)
 {
     FileOutcome outcome{path, std::nullopt, {}};
     RandomGenerator random(RandomGenerator::DeriveSeed(seed, position));
     try {
         outcome.result = ConvertFile(path, tables, random);
-    } catch (const Failure &failure) {
+    } catch (const Failure& failure) {
         outcome.failure = failure.what();
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         outcome.failure = "Out of memory";
     }
     return outcome;
@@ -28,12 +28,12 @@ FileOutcome ConvertOne(const std::string &path, std::size_t position, std::uint6
 // calling thread reports the slots in order as they fill.
 class ParallelBatch {
 public:
-    ParallelBatch(const std::vector<std::string> &files, const BatchOptions &options)
+    ParallelBatch(const std::vector<std::string>& files, const BatchOptions& options)
         : files_(files), options_(options), outcomes_(files.size())
     {
     }
 
-    std::size_t Run(const std::function<void(std::size_t, const FileOutcome &)> &report)
+    std::size_t Run(const std::function<void(std::size_t, const FileOutcome&)>& report)
     {
         const std::size_t workers = std::min(options_.jobs, files_.size());
         std::vector<std::jthread> threads;
@@ -77,8 +77,8 @@ private:
         filled_.notify_all();
     }
 
-    const std::vector<std::string> &files_;
-    const BatchOptions &options_;
+    const std::vector<std::string>& files_;
+    const BatchOptions& options_;
     std::vector<std::optional<FileOutcome>> outcomes_;
     std::mutex mutex_;
     std::condition_variable filled_;
@@ -88,8 +88,8 @@ private:
 
 } // namespace
 
-std::size_t RunBatch(const std::vector<std::string> &files, const BatchOptions &options,
-                     const std::function<void(std::size_t, const FileOutcome &)> &report)
+std::size_t RunBatch(const std::vector<std::string>& files, const BatchOptions& options,
+                     const std::function<void(std::size_t, const FileOutcome&)>& report)
 {
     if (options.jobs <= 1) {
         // One worker needs no threads: the tables live on this one.

@@ -30,7 +30,7 @@ struct FileOutcome {
 // the number of workers. Without keepGoing no file starts after a failure.
 // `report` hears every file that was attempted, in batch order, on the
 // calling thread. Returns the number of failures.
-std::size_t RunBatch(const std::vector<std::string> &files, const BatchOptions &options,
-                     const std::function<void(std::size_t position, const FileOutcome &)> &report);
+std::size_t RunBatch(const std::vector<std::string>& files, const BatchOptions& options,
+                     const std::function<void(std::size_t position, const FileOutcome&)>& report);
 
 } // namespace morvane::cli

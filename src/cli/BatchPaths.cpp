@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool HasModelExtension(const std::string &name)
+bool HasModelExtension(const std::string& name)
 {
     constexpr std::string_view kExtension = ".gmt";
     if (name.size() < kExtension.size())
@@ -25,10 +25,10 @@ bool HasModelExtension(const std::string &name)
 
 } // namespace
 
-BatchPaths ExpandPaths(const std::vector<std::string> &arguments)
+BatchPaths ExpandPaths(const std::vector<std::string>& arguments)
 {
     BatchPaths batch;
-    for (const std::string &argument : arguments) {
+    for (const std::string& argument : arguments) {
         std::error_code error;
         if (!fs::is_directory(argument, error)) {
             batch.files.push_back(argument);

@@ -16,6 +16,6 @@ struct BatchPaths {
 // Expands the arguments in order. A folder gives the regular files below it
 // whose names end in ".gmt" in any letter case, in sorted path order;
 // anything else is taken as a file to convert.
-BatchPaths ExpandPaths(const std::vector<std::string> &arguments);
+BatchPaths ExpandPaths(const std::vector<std::string>& arguments);
 
 } // namespace morvane::cli

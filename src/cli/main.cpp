@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char *kProgram = "morvane-cli";
+constexpr const char* kProgram = "morvane-cli";
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
@@ -24,7 +24,7 @@ std::string Sentence(std::string message)
     return message;
 }
 
-void PrintFailure(const std::string &path, const std::string &message)
+void PrintFailure(const std::string& path, const std::string& message)
 {
     std::cerr << kProgram << ": " << path << ": " << Sentence(message) << '\n';
 }
@@ -58,7 +58,7 @@ private:
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     CLI::App app("Converts GTR models (.gmt) into LightWave objects (.lwo) beside them.", kProgram);
     std::vector<std::string> paths;
@@ -76,11 +76,11 @@ int main(int argc, char **argv)
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp &e) {
+    } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
-    } catch (const CLI::CallForVersion &e) {
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
-    } catch (const CLI::ParseError &e) {
+    } catch (const CLI::ParseError& e) {
         std::cerr << kProgram << ": " << e.what() << "\nUsage: " << kProgram
                   << " [-k] [-q] [-j N] [--seed N] PATH...\nTry '" << kProgram << " --help' for more.\n";
         return kExitUsage;
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     options.seed = seed ? *seed : morvane::ClockSeed();
 
     const morvane::cli::BatchPaths batch = morvane::cli::ExpandPaths(paths);
-    for (const auto &[folder, error] : batch.unreadable)
+    for (const auto& [folder, error] : batch.unreadable)
         PrintFailure(folder, error);
     if (!batch.unreadable.empty() && !options.keepGoing)
         return kExitFailed;
@@ -96,11 +96,11 @@ int main(int argc, char **argv)
     Progress progress(batch.files.size(), quiet);
     progress.Show(0);
     const std::size_t failures = morvane::cli::RunBatch(
-        batch.files, options, [&](std::size_t position, const morvane::cli::FileOutcome &outcome) {
+        batch.files, options, [&](std::size_t position, const morvane::cli::FileOutcome& outcome) {
             progress.Clear();
             if (outcome.result) {
                 if (!quiet) {
-                    const auto &r = *outcome.result;
+                    const auto& r = *outcome.result;
                     std::cout << outcome.input << " -> " << r.output << " (" << r.points << " points, "
                               << r.triangles << " triangles, " << r.surfaces << " surfaces)" << std::endl;
                 }

@@ -37,8 +37,8 @@ std::string OutputPath(std::string_view path)
     return BaseName(path) + std::string(kOutputExtension);
 }
 
-ConversionResult ConvertFile(const std::string &path, MeshTables &tables, RandomGenerator &random,
-                             const std::function<void(Stage)> &onStage, const FileCalls &calls)
+ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
+                             const std::function<void(Stage)>& onStage, const FileCalls& calls)
 {
     const auto report = [&](Stage stage) {
         if (onStage)

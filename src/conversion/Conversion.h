@@ -37,8 +37,8 @@ struct ConversionResult {
 // and Ready once the object is in place. Every failure propagates; the input
 // is never written to, and the object replaces an earlier file of its name
 // only once it is complete.
-ConversionResult ConvertFile(const std::string &path, MeshTables &tables, RandomGenerator &random,
-                             const std::function<void(Stage)> &onStage = {},
-                             const FileCalls &calls = FileCalls::Posix());
+ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
+                             const std::function<void(Stage)>& onStage = {},
+                             const FileCalls& calls = FileCalls::Posix());
 
 } // namespace morvane

@@ -24,7 +24,7 @@ constexpr std::size_t kTextureCountOffset = 108;
 
 class RecordReader {
 public:
-    RecordReader(InputChannel &in, MeshTables &tables) : in_(in), buffer_(tables.ReadBuffer) {}
+    RecordReader(InputChannel& in, MeshTables& tables) : in_(in), buffer_(tables.ReadBuffer) {}
 
     void Read(std::size_t size) { in_.ReadExact(buffer_.data(), size); }
 
@@ -38,12 +38,12 @@ public:
     std::string Name() const { return ReadRecordName(buffer_.data()); }
 
 private:
-    InputChannel &in_;
-    std::array<std::uint8_t, kReadBufferSize> &buffer_;
+    InputChannel& in_;
+    std::array<std::uint8_t, kReadBufferSize>& buffer_;
 };
 
 // The image file name a texture record gives, or nothing when it is passed over.
-bool TextureImageName(const std::string &name, std::string &image)
+bool TextureImageName(const std::string& name, std::string& image)
 {
     if (name.starts_with(kPassedOverPrefix))
         return false;
@@ -54,7 +54,7 @@ bool TextureImageName(const std::string &name, std::string &image)
 
 } // namespace
 
-std::string ReadRecordName(const std::uint8_t *record)
+std::string ReadRecordName(const std::uint8_t* record)
 {
     std::size_t length = 1;
     while (length < kNameFieldSize && record[length] != 0)
@@ -62,7 +62,7 @@ std::string ReadRecordName(const std::uint8_t *record)
     return std::string(record, record + length);
 }
 
-void ReadGmtFile(InputChannel &in, MeshTables &t)
+void ReadGmtFile(InputChannel& in, MeshTables& t)
 {
     RecordReader r(in, t);
 

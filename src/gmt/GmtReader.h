@@ -43,10 +43,10 @@ inline constexpr std::size_t kNameFieldSize = 32;
 // are never read. Raises "Read beyond end of file" when a record is cut
 // short, and the table failures for more than 256 groups, more than 65280
 // vertices in all, or a strip the tables cannot hold.
-void ReadGmtFile(InputChannel &in, MeshTables &tables);
+void ReadGmtFile(InputChannel& in, MeshTables& tables);
 
 // The name at the start of a record: its first byte whatever it is, then
 // the bytes up to the next zero byte, 32 at most.
-std::string ReadRecordName(const std::uint8_t *record);
+std::string ReadRecordName(const std::uint8_t* record);
 
 } // namespace morvane

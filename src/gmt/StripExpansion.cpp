@@ -2,7 +2,7 @@
 
 namespace morvane {
 
-void ExpandStrips(MeshTables &tables, std::size_t g)
+void ExpandStrips(MeshTables& tables, std::size_t g)
 {
     const std::size_t n = tables.GroupIndexCount[g];
     const Word base = tables.VertexTotal;

@@ -19,6 +19,6 @@ namespace morvane {
 //
 // Raises an overflow failure at face 65536 and a range failure for an index
 // of a kept triangle that is not one of the group's own vertices.
-void ExpandStrips(MeshTables &tables, std::size_t g);
+void ExpandStrips(MeshTables& tables, std::size_t g);
 
 } // namespace morvane

@@ -12,7 +12,7 @@ using namespace lwo;
 
 constexpr std::uint16_t kUvDimension = 2;
 
-std::size_t TagListSize(const MeshTables &t)
+std::size_t TagListSize(const MeshTables& t)
 {
     std::size_t size = 0;
     for (std::size_t g = 1; g <= t.GroupCount; ++g)
@@ -20,36 +20,36 @@ std::size_t TagListSize(const MeshTables &t)
     return size;
 }
 
-std::size_t PointsSize(const MeshTables &t)
+std::size_t PointsSize(const MeshTables& t)
 {
     return 12 * std::size_t{t.VertexTotal};
 }
 
-std::size_t UvMapSize(const MeshTables &t)
+std::size_t UvMapSize(const MeshTables& t)
 {
     return 4 + 2 + PaddedSize(kUvMapName.size()) + 10 * std::size_t{t.VertexTotal};
 }
 
-std::size_t PolygonsSize(const MeshTables &t)
+std::size_t PolygonsSize(const MeshTables& t)
 {
     return 4 + (2 + 3 * 2) * std::size_t{t.FaceCount};
 }
 
 // Polygon indices from 0xFF00 up take LWO2's four-byte form.
-std::size_t PolygonTagsSize(const MeshTables &t)
+std::size_t PolygonTagsSize(const MeshTables& t)
 {
     const std::size_t faces = t.FaceCount;
     const std::size_t longIndices = faces > kShortIndexLimit ? faces - kShortIndexLimit : 0;
     return 4 + 4 * faces + 2 * longIndices;
 }
 
-void ChunkHeader(OutputChannel &out, std::string_view id, std::size_t size)
+void ChunkHeader(OutputChannel& out, std::string_view id, std::size_t size)
 {
     out.Put(id);
     WriteU32BE(out, static_cast<std::uint32_t>(size));
 }
 
-void WriteIndex(OutputChannel &out, std::uint32_t index)
+void WriteIndex(OutputChannel& out, std::uint32_t index)
 {
     if (IndexSize(index) == 2)
         WriteU16BE(out, index);
@@ -59,7 +59,7 @@ void WriteIndex(OutputChannel &out, std::uint32_t index)
 
 } // namespace
 
-std::uint32_t FormLength(const MeshTables &t)
+std::uint32_t FormLength(const MeshTables& t)
 {
     const std::size_t length = kLwo2.size() + kChunkHeaderSize + TagListSize(t) + kChunkHeaderSize +
                                kLayerContentSize + kChunkHeaderSize + PointsSize(t) + kChunkHeaderSize +
@@ -68,7 +68,7 @@ std::uint32_t FormLength(const MeshTables &t)
     return static_cast<std::uint32_t>(length);
 }
 
-void WriteLwoFile(const MeshTables &t, OutputChannel &out, RandomGenerator &random)
+void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random)
 {
     out.Put(kForm);
     WriteU32BE(out, FormLength(t));
@@ -84,7 +84,7 @@ void WriteLwoFile(const MeshTables &t, OutputChannel &out, RandomGenerator &rand
 
     ChunkHeader(out, kPnts, PointsSize(t));
     for (std::size_t s = 1; s <= t.VertexTotal; ++s) {
-        const Vec3 &p = t.Positions[s];
+        const Vec3& p = t.Positions[s];
         WriteFloatBE(out, p.x);
         WriteFloatBE(out, p.y);
         WriteFloatBE(out, p.z);
@@ -95,7 +95,7 @@ void WriteLwoFile(const MeshTables &t, OutputChannel &out, RandomGenerator &rand
     WriteU16BE(out, kUvDimension);
     WriteTextField(out, kUvMapName);
     for (std::size_t s = 1; s <= t.VertexTotal; ++s) {
-        const TexCoord &uv = t.TexCoords[s];
+        const TexCoord& uv = t.TexCoords[s];
         WriteU16BE(out, static_cast<std::uint32_t>(s - 1));
         WriteFloatBE(out, uv.u);
         WriteFloatBE(out, uv.v);
@@ -104,7 +104,7 @@ void WriteLwoFile(const MeshTables &t, OutputChannel &out, RandomGenerator &rand
     ChunkHeader(out, kPols, PolygonsSize(t));
     out.Put(kFace);
     for (std::size_t f = 1; f <= t.FaceCount; ++f) {
-        const Face &face = t.Faces[f];
+        const Face& face = t.Faces[f];
         WriteU16BE(out, kCornersPerFace);
         WriteU16BE(out, face.a);
         WriteU16BE(out, face.b);

@@ -13,9 +13,9 @@
 namespace morvane {
 
 // Writes the whole object of `tables` to `out`; the caller closes it.
-void WriteLwoFile(const MeshTables &tables, OutputChannel &out, RandomGenerator &random);
+void WriteLwoFile(const MeshTables& tables, OutputChannel& out, RandomGenerator& random);
 
 // The FORM length: every byte after the length field.
-std::uint32_t FormLength(const MeshTables &tables);
+std::uint32_t FormLength(const MeshTables& tables);
 
 } // namespace morvane

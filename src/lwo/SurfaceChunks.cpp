@@ -25,19 +25,19 @@ constexpr std::uint16_t kTmapSize = 98;
 constexpr std::uint16_t kProjectionUv = 5;
 constexpr std::uint16_t kAxisZ = 2;
 
-void SubChunk(OutputChannel &out, std::string_view id, std::uint16_t size)
+void SubChunk(OutputChannel& out, std::string_view id, std::uint16_t size)
 {
     out.Put(id);
     WriteU16BE(out, size);
 }
 
-void Zeros(OutputChannel &out, std::size_t n)
+void Zeros(OutputChannel& out, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i)
         out.Put(0);
 }
 
-void WriteClip(OutputChannel &out, std::uint32_t g, const std::string &image)
+void WriteClip(OutputChannel& out, std::uint32_t g, const std::string& image)
 {
     const auto t = static_cast<std::uint32_t>(PaddedSize(image.size()));
     out.Put(kClip);
@@ -48,7 +48,7 @@ void WriteClip(OutputChannel &out, std::uint32_t g, const std::string &image)
 }
 
 // An image-map layer on the colour channel, mapping clip g through the UV map.
-void WriteTextureBlock(OutputChannel &out, std::uint32_t g)
+void WriteTextureBlock(OutputChannel& out, std::uint32_t g)
 {
     SubChunk(out, "BLOK", kBlockSize);
 
@@ -105,7 +105,7 @@ void WriteTextureBlock(OutputChannel &out, std::uint32_t g)
     WriteU16BE(out, 1);
 }
 
-void WriteSurface(OutputChannel &out, std::uint32_t g, const std::string &name, RandomGenerator &random)
+void WriteSurface(OutputChannel& out, std::uint32_t g, const std::string& name, RandomGenerator& random)
 {
     const auto n = static_cast<std::uint32_t>(PaddedSize(name.size()));
     out.Put(kSurf);
@@ -130,7 +130,7 @@ void WriteSurface(OutputChannel &out, std::uint32_t g, const std::string &name, 
 
 } // namespace
 
-void WriteSurfaceChunks(const MeshTables &tables, OutputChannel &out, RandomGenerator &random)
+void WriteSurfaceChunks(const MeshTables& tables, OutputChannel& out, RandomGenerator& random)
 {
     for (std::uint32_t g = 1; g <= tables.GroupCount; ++g) {
         if (!tables.GroupTexture[g].empty())
@@ -140,7 +140,7 @@ void WriteSurfaceChunks(const MeshTables &tables, OutputChannel &out, RandomGene
         WriteSurface(out, g, tables.GroupName[g], random);
 }
 
-std::size_t SurfaceChunksSize(const MeshTables &tables)
+std::size_t SurfaceChunksSize(const MeshTables& tables)
 {
     std::size_t size = 0;
     for (std::size_t g = 1; g <= tables.GroupCount; ++g) {

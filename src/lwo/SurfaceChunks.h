@@ -10,9 +10,9 @@ namespace morvane {
 
 // Writes the "CLIP" chunks, then the "SURF" chunks, in group order. Each
 // surface draws its red, green and blue from `random`, in that order.
-void WriteSurfaceChunks(const MeshTables &tables, OutputChannel &out, RandomGenerator &random);
+void WriteSurfaceChunks(const MeshTables& tables, OutputChannel& out, RandomGenerator& random);
 
 // Bytes WriteSurfaceChunks writes for these tables.
-std::size_t SurfaceChunksSize(const MeshTables &tables);
+std::size_t SurfaceChunksSize(const MeshTables& tables);
 
 } // namespace morvane

@@ -35,8 +35,8 @@ public:
 
     CheckedTable() : slots_(std::make_unique<T[]>(kSlots)) {}
 
-    T &operator[](std::size_t i) { return slots_[Offset(i)]; }
-    const T &operator[](std::size_t i) const { return slots_[Offset(i)]; }
+    T& operator[](std::size_t i) { return slots_[Offset(i)]; }
+    const T& operator[](std::size_t i) const { return slots_[Offset(i)]; }
 
 private:
     static std::size_t Offset(std::size_t i)

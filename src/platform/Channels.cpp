@@ -7,7 +7,7 @@
 
 namespace morvane {
 
-void MemoryInput::ReadExact(std::uint8_t *dst, std::size_t n)
+void MemoryInput::ReadExact(std::uint8_t* dst, std::size_t n)
 {
     if (n > size_ - pos_) {
         pos_ = size_;
@@ -42,13 +42,13 @@ void OutputChannel::Flush()
     Drain(buffer_.data(), n);
 }
 
-const std::vector<std::uint8_t> &MemoryOutput::Bytes()
+const std::vector<std::uint8_t>& MemoryOutput::Bytes()
 {
     Flush();
     return bytes_;
 }
 
-void MemoryOutput::Drain(const std::uint8_t *data, std::size_t n)
+void MemoryOutput::Drain(const std::uint8_t* data, std::size_t n)
 {
     bytes_.insert(bytes_.end(), data, data + n);
 }

@@ -15,19 +15,19 @@ public:
     virtual ~InputChannel() = default;
     // Fills dst with exactly n bytes; a read that cannot be filled in full
     // raises "Read beyond end of file" and its bytes are not used.
-    virtual void ReadExact(std::uint8_t *dst, std::size_t n) = 0;
+    virtual void ReadExact(std::uint8_t* dst, std::size_t n) = 0;
     // Releases the source; a failure to do so is an I/O failure.
     virtual void Close() {}
 };
 
 class MemoryInput final : public InputChannel {
 public:
-    explicit MemoryInput(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
-    void ReadExact(std::uint8_t *dst, std::size_t n) override;
+    explicit MemoryInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    void ReadExact(std::uint8_t* dst, std::size_t n) override;
     std::size_t Position() const { return pos_; }
 
 private:
-    const std::uint8_t *data_;
+    const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
 };
@@ -38,8 +38,8 @@ class OutputChannel {
 public:
     explicit OutputChannel(std::size_t capacity = 1 << 16);
     virtual ~OutputChannel() = default;
-    OutputChannel(const OutputChannel &) = delete;
-    OutputChannel &operator=(const OutputChannel &) = delete;
+    OutputChannel(const OutputChannel&) = delete;
+    OutputChannel& operator=(const OutputChannel&) = delete;
 
     void Put(std::uint8_t byte)
     {
@@ -51,7 +51,7 @@ public:
     void Flush();
 
 protected:
-    virtual void Drain(const std::uint8_t *data, std::size_t n) = 0;
+    virtual void Drain(const std::uint8_t* data, std::size_t n) = 0;
 
 private:
     std::vector<std::uint8_t> buffer_;
@@ -62,10 +62,10 @@ class MemoryOutput final : public OutputChannel {
 public:
     MemoryOutput() = default;
     // Everything put so far, the buffer flushed first.
-    const std::vector<std::uint8_t> &Bytes();
+    const std::vector<std::uint8_t>& Bytes();
 
 protected:
-    void Drain(const std::uint8_t *data, std::size_t n) override;
+    void Drain(const std::uint8_t* data, std::size_t n) override;
 
 private:
     std::vector<std::uint8_t> bytes_;

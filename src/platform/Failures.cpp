@@ -22,7 +22,7 @@ std::string InOutMessage(int code)
 
 InOutFailure::InOutFailure(int code) : InOutFailure(code, InOutMessage(code)) {}
 
-InOutFailure::InOutFailure(int code, const std::string &message) : Failure(message), code_(code) {}
+InOutFailure::InOutFailure(int code, const std::string& message) : Failure(message), code_(code) {}
 
 InOutFailure InOutFailure::Unmapped(int error)
 {

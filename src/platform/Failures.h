@@ -28,7 +28,7 @@ public:
     static constexpr int kReadBeyondEnd = 100;
 
 private:
-    InOutFailure(int code, const std::string &message);
+    InOutFailure(int code, const std::string& message);
 
     int code_;
 };

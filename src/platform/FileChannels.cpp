@@ -19,7 +19,7 @@ const mode_t kNewFileMode = [] {
     return static_cast<mode_t>(0666 & ~mask);
 }();
 
-std::string FolderOf(const std::string &path)
+std::string FolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -29,7 +29,7 @@ std::string FolderOf(const std::string &path)
     return path.substr(0, slash);
 }
 
-bool IsFolder(const std::string &path)
+bool IsFolder(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -37,12 +37,12 @@ bool IsFolder(const std::string &path)
 
 // Writing to a symbolic link writes to the file it names, as replacing the
 // link itself would surprise whoever made it.
-std::string ResolveLink(const std::string &path)
+std::string ResolveLink(const std::string& path)
 {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return path;
-    char *resolved = ::realpath(path.c_str(), nullptr);
+    char* resolved = ::realpath(path.c_str(), nullptr);
     if (resolved == nullptr)
         return path;
     std::string target(resolved);
@@ -52,13 +52,13 @@ std::string ResolveLink(const std::string &path)
 
 } // namespace
 
-const FileCalls &FileCalls::Posix()
+const FileCalls& FileCalls::Posix()
 {
     static const FileCalls calls{::read, ::write, ::close};
     return calls;
 }
 
-InOutFailure ErrnoFailure(int error, const std::string &path)
+InOutFailure ErrnoFailure(int error, const std::string& path)
 {
     switch (error) {
     case ENOENT:
@@ -83,7 +83,7 @@ InOutFailure ErrnoFailure(int error, const std::string &path)
     }
 }
 
-InputFile::InputFile(const std::string &path, const FileCalls &calls)
+InputFile::InputFile(const std::string& path, const FileCalls& calls)
     : calls_(calls), path_(path), buffer_(1 << 16)
 {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -103,7 +103,7 @@ InputFile::~InputFile()
         calls_.close(fd_);
 }
 
-void InputFile::ReadExact(std::uint8_t *dst, std::size_t n)
+void InputFile::ReadExact(std::uint8_t* dst, std::size_t n)
 {
     while (end_ - begin_ < n) {
         if (atEnd_) {
@@ -142,7 +142,7 @@ void InputFile::Close()
         throw ErrnoFailure(errno, path_);
 }
 
-OutputFile::OutputFile(const std::string &path, const FileCalls &calls)
+OutputFile::OutputFile(const std::string& path, const FileCalls& calls)
     : OutputChannel(calls.outputBuffer), calls_(calls), target_(ResolveLink(path))
 {
     mode_t mode = kNewFileMode;
@@ -174,7 +174,7 @@ OutputFile::~OutputFile()
         ::unlink(temporary_.c_str());
 }
 
-void OutputFile::Drain(const std::uint8_t *data, std::size_t n)
+void OutputFile::Drain(const std::uint8_t* data, std::size_t n)
 {
     while (n > 0) {
         const ssize_t put = calls_.write(fd_, data, n);

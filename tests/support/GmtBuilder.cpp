@@ -24,7 +24,7 @@ public:
         for (int shift = 0; shift < 32; shift += 8)
             bytes.push_back(static_cast<std::uint8_t>((bits >> shift) & 0xFF));
     }
-    void Name(const std::string &name)
+    void Name(const std::string& name)
     {
         const std::size_t n = std::min<std::size_t>(name.size(), 32);
         bytes.insert(bytes.end(), name.begin(), name.begin() + static_cast<long>(n));
@@ -35,14 +35,14 @@ public:
 };
 
 template <class T>
-std::uint16_t Count(const std::optional<std::uint16_t> &declared, const std::vector<T> &items)
+std::uint16_t Count(const std::optional<std::uint16_t>& declared, const std::vector<T>& items)
 {
     return declared ? *declared : static_cast<std::uint16_t>(items.size());
 }
 
 } // namespace
 
-std::vector<std::uint8_t> BuildGmt(const GmtModel &model)
+std::vector<std::uint8_t> BuildGmt(const GmtModel& model)
 {
     Writer w;
     w.Zeros(260);
@@ -58,7 +58,7 @@ std::vector<std::uint8_t> BuildGmt(const GmtModel &model)
     w.U16(model.skipCountB);
     w.Zeros(30);
 
-    for (const GmtGroup &g : model.groups) {
+    for (const GmtGroup& g : model.groups) {
         w.Zeros(8);
         w.U16(Count(g.declaredVertices, g.vertices));
         w.Zeros(6);
@@ -67,8 +67,8 @@ std::vector<std::uint8_t> BuildGmt(const GmtModel &model)
     }
     w.Zeros(36 * std::size_t{model.skipCountA} + 16 * std::size_t{model.skipCountB});
 
-    for (const GmtGroup &g : model.groups) {
-        for (const GmtVertex &v : g.vertices) {
+    for (const GmtGroup& g : model.groups) {
+        for (const GmtVertex& v : g.vertices) {
             w.F32(v.x);
             w.F32(v.y);
             w.F32(v.z);
@@ -82,12 +82,12 @@ std::vector<std::uint8_t> BuildGmt(const GmtModel &model)
     }
     w.Zeros(4);
 
-    for (const GmtGroup &g : model.groups) {
+    for (const GmtGroup& g : model.groups) {
         w.Name(g.material);
         w.Zeros(76);
         w.U16(Count(g.declaredTextures, g.textures));
         w.Zeros(2);
-        for (const std::string &t : g.textures) {
+        for (const std::string& t : g.textures) {
             w.Name(t);
             w.Zeros(52);
         }
@@ -96,12 +96,12 @@ std::vector<std::uint8_t> BuildGmt(const GmtModel &model)
     return w.bytes;
 }
 
-std::size_t ReadSize(const GmtModel &model)
+std::size_t ReadSize(const GmtModel& model)
 {
     return BuildGmt(model).size() - model.trailing.size();
 }
 
-GmtGroup StripGroup(std::size_t vertices, const std::string &material)
+GmtGroup StripGroup(std::size_t vertices, const std::string& material)
 {
     GmtGroup g;
     g.material = material;
@@ -113,15 +113,15 @@ GmtGroup StripGroup(std::size_t vertices, const std::string &material)
     return g;
 }
 
-void WriteFile(const std::string &path, const std::vector<std::uint8_t> &bytes)
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
 }
 
-std::vector<std::uint8_t> ReadFile(const std::string &path)
+std::vector<std::uint8_t> ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)

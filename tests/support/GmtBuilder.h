@@ -38,15 +38,15 @@ struct GmtModel {
     std::vector<std::uint8_t> trailing;
 };
 
-std::vector<std::uint8_t> BuildGmt(const GmtModel &model);
+std::vector<std::uint8_t> BuildGmt(const GmtModel& model);
 
 // The size of the file up to and including its last texture record.
-std::size_t ReadSize(const GmtModel &model);
+std::size_t ReadSize(const GmtModel& model);
 
 // A group of n vertices on a fan with the strip 0 1 2 ... n-1.
-GmtGroup StripGroup(std::size_t vertices, const std::string &material = "mat");
+GmtGroup StripGroup(std::size_t vertices, const std::string& material = "mat");
 
-void WriteFile(const std::string &path, const std::vector<std::uint8_t> &bytes);
-std::vector<std::uint8_t> ReadFile(const std::string &path);
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> ReadFile(const std::string& path);
 
 } // namespace morvane::test
