@@ -3,7 +3,9 @@
 #include "Utils/Codecs.h"
 #include "gmt/StripExpansion.h"
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace morvane {
 
@@ -12,6 +14,7 @@ namespace {
 constexpr std::string_view kPassedOverPrefix = "EMAP"; // environment maps carry no image of their own
 constexpr std::string_view kImageExtension = ".TGA";
 constexpr std::size_t kKeepWholeNameUpTo = 5;
+constexpr std::size_t kDroppedExtensionLength = 4;
 
 constexpr std::size_t kOriginOffset = 0;
 constexpr std::size_t kGroupCountOffset = 8;
@@ -43,13 +46,13 @@ private:
 };
 
 // The image file name a texture record gives, or nothing when it is passed over.
-bool TextureImageName(const std::string& name, std::string& image)
+std::optional<std::string> TextureImageName(const std::string& name)
 {
     if (name.starts_with(kPassedOverPrefix))
-        return false;
-    image = name.size() > kKeepWholeNameUpTo ? name.substr(0, name.size() - 4) : name;
-    image += kImageExtension;
-    return true;
+        return std::nullopt;
+    const std::size_t kept =
+        name.size() > kKeepWholeNameUpTo ? name.size() - kDroppedExtensionLength : name.size();
+    return name.substr(0, kept) + std::string(kImageExtension);
 }
 
 } // namespace
@@ -112,11 +115,10 @@ void ReadGmtFile(InputChannel& in, MeshTables& t)
         t.GroupTextureCount[g] = r.WordAt(kTextureCountOffset);
         t.GroupTexture[g].clear();
         const std::size_t textures = t.GroupTextureCount[g];
-        std::string image;
         for (std::size_t k = 0; k < textures; ++k) {
             r.Read(kTextureRecordSize);
-            if (TextureImageName(r.Name(), image))
-                t.GroupTexture[g] = image;
+            if (auto image = TextureImageName(r.Name()))
+                t.GroupTexture[g] = std::move(*image);
         }
     }
 
