@@ -16,17 +16,9 @@ constexpr const char* kProgram = "morvane-cli";
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-// The message as the user reads it: with its full stop.
-std::string Sentence(std::string message)
-{
-    if (!message.empty() && message.back() > '.')
-        message += '.';
-    return message;
-}
-
 void PrintFailure(const std::string& path, const std::string& message)
 {
-    std::cerr << kProgram << ": " << path << ": " << Sentence(message) << '\n';
+    std::cerr << kProgram << ": " << path << ": " << morvane::Sentence(message) << '\n';
 }
 
 class Progress {

@@ -29,6 +29,13 @@ InOutFailure InOutFailure::Unmapped(int error)
     return InOutFailure(error, "I/O error " + std::to_string(error));
 }
 
+std::string Sentence(std::string message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        message += '.';
+    return message;
+}
+
 RangeFailure::RangeFailure() : Failure("Range check error") {}
 
 OverflowFailure::OverflowFailure() : Failure("Integer overflow") {}

@@ -48,4 +48,8 @@ public:
 // The text of an I/O failure code: "File not found", ..., "I/O error 28".
 std::string InOutMessage(int code);
 
+// A failure's message as the user reads it: with a full stop appended when
+// the message is not empty and its last byte sorts after '.'.
+std::string Sentence(std::string message);
+
 } // namespace morvane
