@@ -1,0 +1,99 @@
+// The whole conversion of the largest model, and its two stages apart: from
+// and to files on /dev/shm, so that the disk does not hide the converter.
+
+#include "BenchModels.h"
+#include "conversion/Conversion.h"
+#include "gmt/GmtReader.h"
+#include "lwo/LwoWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class NullOutput final : public morvane::OutputChannel {
+protected:
+    void Drain(const std::uint8_t* data, std::size_t n) override { benchmark::DoNotOptimize(data + n); }
+};
+
+const std::vector<std::uint8_t>& LargestFile()
+{
+    static const auto bytes = morvane::test::BuildGmt(morvane::bench::LargestModel());
+    return bytes;
+}
+
+// A folder on /dev/shm that lives as long as the benchmark program.
+class ShmFolder {
+public:
+    ShmFolder()
+    {
+        std::string pattern = "/dev/shm/morvane-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path_ = pattern;
+        morvane::test::WriteFile(Gmt(), LargestFile());
+    }
+    ~ShmFolder()
+    {
+        ::unlink(Gmt().c_str());
+        ::unlink(morvane::OutputPath(Gmt()).c_str());
+        ::rmdir(path_.c_str());
+    }
+    std::string Gmt() const { return path_ + "/largest.gmt"; }
+
+private:
+    std::string path_;
+};
+
+void SetBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(LargestFile().size()));
+}
+
+void BM_ConvertLargestFile(benchmark::State& state)
+{
+    const ShmFolder folder;
+    auto tables = std::make_unique<morvane::MeshTables>();
+    morvane::RandomGenerator random(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(morvane::ConvertFile(folder.Gmt(), *tables, random));
+    SetBytes(state);
+}
+BENCHMARK(BM_ConvertLargestFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLargest(benchmark::State& state)
+{
+    const auto& bytes = LargestFile();
+    auto tables = std::make_unique<morvane::MeshTables>();
+    for (auto _ : state) {
+        morvane::MemoryInput in(bytes.data(), bytes.size());
+        morvane::ReadGmtFile(in, *tables);
+        benchmark::DoNotOptimize(tables->FaceCount);
+    }
+    SetBytes(state);
+}
+BENCHMARK(BM_ReadLargest)->Unit(benchmark::kMillisecond);
+
+void BM_WriteLargest(benchmark::State& state)
+{
+    const auto& bytes = LargestFile();
+    auto tables = std::make_unique<morvane::MeshTables>();
+    morvane::MemoryInput in(bytes.data(), bytes.size());
+    morvane::ReadGmtFile(in, *tables);
+    morvane::RandomGenerator random(1);
+    NullOutput out;
+    for (auto _ : state) {
+        morvane::WriteLwoFile(*tables, out, random);
+        out.Flush();
+    }
+    SetBytes(state);
+}
+BENCHMARK(BM_WriteLargest)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
