@@ -1,14 +1,59 @@
 #include "Utils/Codecs.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace morvane {
 
 namespace {
 
-constexpr double kFractionScale = 8388608.0; // 2^23
 constexpr int kBias = 127;
 constexpr int kMaxExponentField = 255;
+constexpr int kFractionBits = 23;
+constexpr std::uint32_t kHiddenBit = 1u << kFractionBits;
+constexpr std::uint32_t kFractionMask = kHiddenBit - 1;
+constexpr int kWholeBits = 64;
+
+// A double's significand, as a whole number, has 53 bits.
+constexpr int kSignificandBits = 53;
+constexpr double kSignificandUnit = 9007199254740992.0; // 2^53
+
+// Scaled by 2^40, the magnitudes from 2^-16 up to 2^23, where nearly every
+// coordinate of a model lies, are whole numbers of 25 to 63 bits.
+constexpr int kWindowShift = 40;
+constexpr double kWindowScale = 1099511627776.0;      // 2^40
+constexpr double kWindowLow = 16777216.0;             // 2^24
+constexpr double kWindowHigh = 9223372036854775808.0; // 2^63
+
+// 2^(E - 127 - 23) for every exponent field E, so that a single's value is
+// its 24-bit significand times one entry: one exact multiplication instead
+// of a scaling loop or a library call per value.
+constexpr std::array<double, kMaxExponentField + 1> kSignificandScale = [] {
+    std::array<double, kMaxExponentField + 1> scale{};
+    double s = 1.0;
+    for (int i = 0; i < kBias + kFractionBits; ++i)
+        s /= 2.0;
+    for (double& entry : scale) {
+        entry = s;
+        s *= 2.0;
+    }
+    return scale;
+}();
+
+// `whole` without its `dropped` (at least 1) lowest bits, rounded to the
+// nearest, a tie to the even one; `sticky` is 1 when something below `whole`
+// was already lost, which turns a tie into more than half. Adding half a
+// unit less one, and one more for an odd kept part or a sticky bit, carries
+// exactly when the value rounds up: no branch, as real data rounds up and
+// down at random.
+std::uint64_t RoundDropping(std::uint64_t whole, int dropped, std::uint64_t sticky)
+{
+    const std::uint64_t kept = whole >> dropped;
+    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+    const std::uint64_t rest = whole & ((half << 1) - 1);
+    return kept + ((rest + half - 1 + ((kept & 1u) | sticky)) >> dropped);
+}
 
 // Rounds a non-negative value to the nearest integer, a tie to the even one.
 std::uint32_t RoundHalfEven(double t)
@@ -37,13 +82,14 @@ std::uint16_t BytesToWord(std::uint8_t lo, std::uint8_t hi)
 
 double BytesToFloat(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3)
 {
-    const int e = (b3 & 0x7F) * 2 + (b2 >> 7);
+    const unsigned e = (b3 & 0x7Fu) * 2u + (b2 >> 7);
     if (e == 0)
         return 0.0;
-    const std::uint32_t f = (b2 & 0x7Fu) * 65536u + b1 * 256u + b0;
-    const double m = 1.0 + f / kFractionScale;
-    // Exact: a 24-bit significand scaled by 2^-126..2^128 is a normal double.
-    return std::ldexp((b3 & 0x80) ? -m : m, e - kBias);
+    const std::uint32_t significand = kHiddenBit + (b2 & 0x7Fu) * 65536u + b1 * 256u + b0;
+    // Exact: a 24-bit whole number times a power of two from 2^-149 to
+    // 2^105 is a normal double.
+    const double m = static_cast<double>(significand) * kSignificandScale[e];
+    return (b3 & 0x80u) != 0 ? -m : m;
 }
 
 Bytes4 FloatToBytes(double x)
@@ -51,26 +97,40 @@ Bytes4 FloatToBytes(double x)
     if (x == 0.0)
         return {0, 0, 0, 0};
     const bool negative = x < 0.0;
-    int n = 0;
-    // frexp gives |x| = m * 2^n with 0.5 <= m < 1; we want 1 <= b < 2.
-    const double b = 2.0 * std::frexp(std::fabs(x), &n);
-    n -= 1;
+    const double magnitude = std::fabs(x);
 
-    std::uint32_t f = RoundHalfEven((b - 1.0) * kFractionScale);
-    if (f == 1u << 23) {
-        f = 0;
-        ++n;
+    // In the window the top bit of the scaled whole number gives the
+    // exponent without a library call; the scaling's lost fraction only
+    // matters as a sticky bit. A carry out of the 24 kept bits (from
+    // 2 - 2^-24 upwards) is the next power of two, whose fraction is zero.
+    const double scaled = magnitude * kWindowScale;
+    if (scaled >= kWindowLow && scaled < kWindowHigh) {
+        const auto whole = static_cast<std::uint64_t>(scaled);
+        const std::uint64_t sticky = static_cast<double>(whole) != scaled ? 1 : 0;
+        const int top = kWholeBits - 1 - std::countl_zero(whole);
+        const auto kept = RoundDropping(whole, top - kFractionBits, sticky);
+        const auto e =
+            static_cast<std::uint32_t>(top - kWindowShift + kBias) + static_cast<std::uint32_t>(kept >> 24);
+        return Pack(negative, e, static_cast<std::uint32_t>(kept) & kFractionMask);
     }
-    const int e = n + kBias;
+
+    // Elsewhere: |x| = m * 2^n with 0.5 <= m < 1, so m * 2^53 is the
+    // whole-number significand of x, exactly.
+    int n = 0;
+    const double m = std::frexp(magnitude, &n);
+    const auto kept = RoundDropping(static_cast<std::uint64_t>(m * kSignificandUnit),
+                                    kSignificandBits - kFractionBits - 1, 0);
+    const int e = n - 1 + kBias + static_cast<int>(kept >> 24);
     if (e > kMaxExponentField)
         return Pack(negative, kMaxExponentField, 0);
     if (e >= 1)
-        return Pack(negative, static_cast<std::uint32_t>(e), f);
+        return Pack(negative, static_cast<std::uint32_t>(e),
+                    static_cast<std::uint32_t>(kept) & kFractionMask);
 
     // Below the normal range: a subnormal is a whole multiple of 2^-149.
     // Rounding can carry into 2^23, which is exactly the smallest normal.
-    const std::uint32_t units = RoundHalfEven(std::ldexp(std::fabs(x), 149));
-    if (units == 1u << 23)
+    const std::uint32_t units = RoundHalfEven(std::ldexp(magnitude, 149));
+    if (units == kHiddenBit)
         return Pack(negative, 1, 0);
     return Pack(negative, 0, units);
 }
