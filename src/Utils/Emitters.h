@@ -1,9 +1,12 @@
 // Writers of the LWO2 field forms: big-endian numbers and zero-terminated,
-// even-padded names.
+// even-padded names. The number writers are inline because the writer calls
+// them for every value of a model.
 #pragma once
 
+#include "Utils/Codecs.h"
 #include "platform/Channels.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,9 +14,24 @@
 namespace morvane {
 
 // x as a big-endian IEEE single (FloatToBytes, most significant byte first).
-void WriteFloatBE(OutputChannel& out, double x);
-void WriteU16BE(OutputChannel& out, std::uint32_t v);
-void WriteU32BE(OutputChannel& out, std::uint32_t v);
+inline void WriteFloatBE(OutputChannel& out, double x)
+{
+    const Bytes4 b = FloatToBytes(x);
+    out.Put(Bytes4{b[3], b[2], b[1], b[0]});
+}
+
+inline void WriteU16BE(OutputChannel& out, std::uint32_t v)
+{
+    out.Put(std::array<std::uint8_t, 2>{static_cast<std::uint8_t>((v >> 8) & 0xFFu),
+                                        static_cast<std::uint8_t>(v & 0xFFu)});
+}
+
+inline void WriteU32BE(OutputChannel& out, std::uint32_t v)
+{
+    out.Put(Bytes4{static_cast<std::uint8_t>((v >> 24) & 0xFFu), static_cast<std::uint8_t>((v >> 16) & 0xFFu),
+                   static_cast<std::uint8_t>((v >> 8) & 0xFFu), static_cast<std::uint8_t>(v & 0xFFu)});
+}
+
 // The bytes of t, a zero byte, and a second one when t's length is even.
 void WriteTextField(OutputChannel& out, std::string_view t);
 

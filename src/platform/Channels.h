@@ -2,6 +2,8 @@
 // from these; tests and the fuzzer use the memory ones.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -46,6 +48,19 @@ public:
         if (used_ == buffer_.size())
             Flush();
         buffer_[used_++] = byte;
+    }
+    // The bytes of one field at once. The buffer drains where byte-wise
+    // puts would drain it, so a failing write cuts the output at the same
+    // byte whatever the buffer's size.
+    template <std::size_t N> void Put(const std::array<std::uint8_t, N>& bytes)
+    {
+        if (buffer_.size() - used_ < N) {
+            for (std::uint8_t byte : bytes)
+                Put(byte);
+            return;
+        }
+        std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
+        used_ += N;
     }
     void Put(std::string_view bytes);
     void Flush();
