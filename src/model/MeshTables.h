@@ -47,13 +47,13 @@ struct MeshTables {
     CheckedTable<std::string, 1, kMaxGroups> GroupName;
     CheckedTable<std::string, 1, kMaxGroups> GroupTexture;
 
-    CheckedTable<Vec3, 1, kMaxPoints> Positions;
-    CheckedTable<TexCoord, 1, kMaxPoints> TexCoords;
+    CheckedTable<Vec3, 1, kMaxPoints, SlotStart::Unset> Positions;
+    CheckedTable<TexCoord, 1, kMaxPoints, SlotStart::Unset> TexCoords;
 
-    CheckedTable<Face, 1, kFaceSlots> Faces;
-    CheckedTable<std::uint8_t, 1, kFaceSlots> FaceGroup;
+    CheckedTable<Face, 1, kFaceSlots, SlotStart::Unset> Faces;
+    CheckedTable<std::uint8_t, 1, kFaceSlots, SlotStart::Unset> FaceGroup;
 
-    CheckedTable<Word, 1, kStripSlots> StripIndices;
+    CheckedTable<Word, 1, kStripSlots, SlotStart::Unset> StripIndices;
 };
 
 } // namespace morvane
