@@ -7,7 +7,6 @@
 #include "conversion/Conversion.h"
 #include "platform/Application.h"
 #include "platform/Failures.h"
-#include "platform/Shell.h"
 
 #include <QApplication>
 #include <QDesktopServices>
