@@ -86,7 +86,9 @@ InOutFailure ErrnoFailure(int error, const std::string& path)
 InputFile::InputFile(const std::string& path, const FileCalls& calls)
     : calls_(calls), path_(path), buffer_(1 << 16)
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Opened without waiting: a pipe that nobody writes to would block the
+    // open for ever, and so reads as an empty file instead.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0)
         throw ErrnoFailure(errno, path_);
     struct stat st {};
@@ -95,6 +97,7 @@ InputFile::InputFile(const std::string& path, const FileCalls& calls)
         fd_ = -1;
         throw ErrnoFailure(EISDIR, path_);
     }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 InputFile::~InputFile()
@@ -150,7 +153,10 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls)
     if (::stat(target_.c_str(), &st) == 0) {
         // The target must be replaceable as if it were written in place: a
         // read-only file or a folder of that name refuses the conversion
-        // before anything is written.
+        // before anything is written. So does a pipe or a device, which the
+        // rename would replace by a plain file.
+        if (!S_ISREG(st.st_mode))
+            throw ErrnoFailure(S_ISDIR(st.st_mode) ? EISDIR : EACCES, target_);
         const int probe = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (probe < 0)
             throw ErrnoFailure(errno, target_);
