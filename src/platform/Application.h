@@ -32,8 +32,8 @@ public:
 
     void Initialize();
 
+    // The title is also the caption of the failure box.
     void SetTitle(const std::string& title);
-    const std::string& Title() const { return title_; }
 
     // Makes a form of class Form and points `form` at it; the first form made
     // becomes the main form. The application owns its forms.
@@ -69,7 +69,8 @@ private:
 };
 
 // Runs an event handler the way the platform runs one: a failure that escapes
-// it goes to the application's handler, and never on into Qt.
+// it goes to the handler of the application object, which must exist, and
+// never on into Qt.
 void RunEventHandler(const std::function<void()>& handler);
 
 // A slot that runs `method` of `form` through RunEventHandler.
