@@ -4,11 +4,11 @@
 #pragma once
 
 #include "platform/Failures.h"
+#include "platform/TableArena.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <type_traits>
 
 namespace morvane {
 
@@ -25,16 +25,8 @@ inline Word AddWord(Word a, std::uint32_t b)
     return static_cast<Word>(sum);
 }
 
-// How a table's slots start. Zeroed suits the counts, which the tables
-// promise to hold 0 before the first model. Unset suits the geometry, whose
-// slots are always written before they are read: the memory is then only
-// touched as far as the models reach, so a batch of small models neither
-// pays for clearing 3.8 MB nor keeps it resident.
-enum class SlotStart { Zeroed, Unset };
-
 // A fixed table with slots First..Last, allocated once.
-template <class T, std::size_t First, std::size_t Last, SlotStart Start = SlotStart::Zeroed>
-class CheckedTable {
+template <class T, std::size_t First, std::size_t Last> class CheckedTable {
     static_assert(First <= Last);
 
 public:
@@ -42,22 +34,17 @@ public:
     static constexpr std::size_t kLast = Last;
     static constexpr std::size_t kSlots = Last - First + 1;
 
-    CheckedTable() : slots_(MakeSlots()) {}
+    // Slots of its own, zeroed: the counts start at 0.
+    CheckedTable() : owned_(std::make_unique<T[]>(kSlots)), slots_(owned_.get()) {}
+    // Slots in `arena`, unset: for geometry, whose slots are always written
+    // before they are read, so memory is touched only as far as the models
+    // reach.
+    explicit CheckedTable(TableArena& arena) : slots_(arena.Take<T>(kSlots)) {}
 
     T& operator[](std::size_t i) { return slots_[Offset(i)]; }
     const T& operator[](std::size_t i) const { return slots_[Offset(i)]; }
 
 private:
-    static std::unique_ptr<T[]> MakeSlots()
-    {
-        if constexpr (Start == SlotStart::Unset) {
-            static_assert(std::is_trivially_default_constructible_v<T>);
-            return std::make_unique_for_overwrite<T[]>(kSlots);
-        } else {
-            return std::make_unique<T[]>(kSlots);
-        }
-    }
-
     static std::size_t Offset(std::size_t i)
     {
         if (i < First || i > Last)
@@ -65,7 +52,8 @@ private:
         return i - First;
     }
 
-    std::unique_ptr<T[]> slots_;
+    std::unique_ptr<T[]> owned_;
+    T* slots_;
 };
 
 } // namespace morvane

@@ -31,6 +31,11 @@ struct Face {
     Word a, b, c;
 };
 
+// The geometry tables below, in their order, with room for aligning each.
+inline constexpr std::size_t kGeometryBytes = kMaxPoints * (sizeof(Vec3) + sizeof(TexCoord)) +
+                                              kFaceSlots * (sizeof(Face) + sizeof(std::uint8_t)) +
+                                              kStripSlots * sizeof(Word) + 5 * alignof(std::max_align_t);
+
 struct MeshTables {
     Word GroupCount = 0;
     Word SkipCountA = 0;
@@ -47,13 +52,16 @@ struct MeshTables {
     CheckedTable<std::string, 1, kMaxGroups> GroupName;
     CheckedTable<std::string, 1, kMaxGroups> GroupTexture;
 
-    CheckedTable<Vec3, 1, kMaxPoints, SlotStart::Unset> Positions;
-    CheckedTable<TexCoord, 1, kMaxPoints, SlotStart::Unset> TexCoords;
+    // Declared before the tables that take their slots from it.
+    TableArena Geometry{kGeometryBytes};
 
-    CheckedTable<Face, 1, kFaceSlots, SlotStart::Unset> Faces;
-    CheckedTable<std::uint8_t, 1, kFaceSlots, SlotStart::Unset> FaceGroup;
+    CheckedTable<Vec3, 1, kMaxPoints> Positions{Geometry};
+    CheckedTable<TexCoord, 1, kMaxPoints> TexCoords{Geometry};
 
-    CheckedTable<Word, 1, kStripSlots, SlotStart::Unset> StripIndices;
+    CheckedTable<Face, 1, kFaceSlots> Faces{Geometry};
+    CheckedTable<std::uint8_t, 1, kFaceSlots> FaceGroup{Geometry};
+
+    CheckedTable<Word, 1, kStripSlots> StripIndices{Geometry};
 };
 
 } // namespace morvane
