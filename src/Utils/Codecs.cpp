@@ -66,11 +66,9 @@ std::uint32_t RoundHalfEven(double t)
     return n;
 }
 
-Bytes4 Pack(bool negative, std::uint32_t e, std::uint32_t f)
+std::uint32_t Fields(bool negative, std::uint32_t e, std::uint32_t f)
 {
-    return {static_cast<std::uint8_t>(f & 0xFFu), static_cast<std::uint8_t>((f >> 8) & 0xFFu),
-            static_cast<std::uint8_t>(((f >> 16) & 0x7Fu) | ((e & 1u) << 7)),
-            static_cast<std::uint8_t>((e >> 1) | (negative ? 0x80u : 0u))};
+    return (negative ? 0x80000000u : 0u) | e << kFractionBits | f;
 }
 
 } // namespace
@@ -92,10 +90,10 @@ double BytesToFloat(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint
     return (b3 & 0x80u) != 0 ? -m : m;
 }
 
-Bytes4 FloatToBytes(double x)
+std::uint32_t SingleFields(double x)
 {
     if (x == 0.0)
-        return {0, 0, 0, 0};
+        return 0;
     const bool negative = x < 0.0;
     const double magnitude = std::fabs(x);
 
@@ -111,7 +109,7 @@ Bytes4 FloatToBytes(double x)
         const auto kept = RoundDropping(whole, top - kFractionBits, sticky);
         const auto e =
             static_cast<std::uint32_t>(top - kWindowShift + kBias) + static_cast<std::uint32_t>(kept >> 24);
-        return Pack(negative, e, static_cast<std::uint32_t>(kept) & kFractionMask);
+        return Fields(negative, e, static_cast<std::uint32_t>(kept) & kFractionMask);
     }
 
     // Elsewhere: |x| = m * 2^n with 0.5 <= m < 1, so m * 2^53 is the
@@ -122,17 +120,24 @@ Bytes4 FloatToBytes(double x)
                                     kSignificandBits - kFractionBits - 1, 0);
     const int e = n - 1 + kBias + static_cast<int>(kept >> 24);
     if (e > kMaxExponentField)
-        return Pack(negative, kMaxExponentField, 0);
+        return Fields(negative, kMaxExponentField, 0);
     if (e >= 1)
-        return Pack(negative, static_cast<std::uint32_t>(e),
-                    static_cast<std::uint32_t>(kept) & kFractionMask);
+        return Fields(negative, static_cast<std::uint32_t>(e),
+                      static_cast<std::uint32_t>(kept) & kFractionMask);
 
     // Below the normal range: a subnormal is a whole multiple of 2^-149.
     // Rounding can carry into 2^23, which is exactly the smallest normal.
     const std::uint32_t units = RoundHalfEven(std::ldexp(magnitude, 149));
     if (units == kHiddenBit)
-        return Pack(negative, 1, 0);
-    return Pack(negative, 0, units);
+        return Fields(negative, 1, 0);
+    return Fields(negative, 0, units);
+}
+
+Bytes4 FloatToBytes(double x)
+{
+    const std::uint32_t v = SingleFields(x);
+    return {static_cast<std::uint8_t>(v & 0xFFu), static_cast<std::uint8_t>((v >> 8) & 0xFFu),
+            static_cast<std::uint8_t>((v >> 16) & 0xFFu), static_cast<std::uint8_t>(v >> 24)};
 }
 
 } // namespace morvane

@@ -27,4 +27,8 @@ double BytesToFloat(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint
 // gives four zero bytes.
 Bytes4 FloatToBytes(double x);
 
+// The same single as one number, sign * 2^31 + E * 2^23 + F: the fields
+// whole, for writers that lay the bytes out in another order.
+std::uint32_t SingleFields(double x);
+
 } // namespace morvane

@@ -13,13 +13,6 @@
 
 namespace morvane {
 
-// x as a big-endian IEEE single (FloatToBytes, most significant byte first).
-inline void WriteFloatBE(OutputChannel& out, double x)
-{
-    const Bytes4 b = FloatToBytes(x);
-    out.Put(Bytes4{b[3], b[2], b[1], b[0]});
-}
-
 inline void WriteU16BE(OutputChannel& out, std::uint32_t v)
 {
     out.Put(std::array<std::uint8_t, 2>{static_cast<std::uint8_t>((v >> 8) & 0xFFu),
@@ -30,6 +23,12 @@ inline void WriteU32BE(OutputChannel& out, std::uint32_t v)
 {
     out.Put(Bytes4{static_cast<std::uint8_t>((v >> 24) & 0xFFu), static_cast<std::uint8_t>((v >> 16) & 0xFFu),
                    static_cast<std::uint8_t>((v >> 8) & 0xFFu), static_cast<std::uint8_t>(v & 0xFFu)});
+}
+
+// x as a big-endian IEEE single (FloatToBytes, most significant byte first).
+inline void WriteFloatBE(OutputChannel& out, double x)
+{
+    WriteU32BE(out, SingleFields(x));
 }
 
 // The bytes of t, a zero byte, and a second one when t's length is even.
