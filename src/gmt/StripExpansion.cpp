@@ -10,11 +10,12 @@ void ExpandStrips(MeshTables& tables, std::size_t g)
     const auto tag = static_cast<std::uint8_t>(g - 1);
 
     // An index past the group's own vertices would name a point of another
-    // group, or none at all.
+    // group, or none at all; a point number past 65535 has no 16-bit form.
     const auto point = [&](Word local) {
-        if (local >= vertices)
+        const std::uint32_t index = std::uint32_t{base} + local;
+        if (local >= vertices || index > kWordMax)
             throw RangeFailure();
-        return static_cast<Word>(base + local);
+        return static_cast<Word>(index);
     };
 
     for (std::size_t p = 1; p + 2 <= n; ++p) {

@@ -18,7 +18,8 @@ namespace morvane {
 // A list of fewer than three indices yields no faces.
 //
 // Raises an overflow failure at face 65536 and a range failure for an index
-// of a kept triangle that is not one of the group's own vertices.
+// of a kept triangle that is not one of the group's own vertices or whose
+// point number VertexTotal + i would exceed 65535.
 void ExpandStrips(MeshTables& tables, std::size_t g);
 
 } // namespace morvane

@@ -1,0 +1,380 @@
+// The command line: runs the built morvane-cli on temporary folders and
+// checks its exit status, its lines and the objects it writes.
+
+#include "TestSupport.h"
+
+#include "conversion/Conversion.h"
+#include "lwo/LwoWriter.h"
+#include "platform/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BuildGmt;
+using test::ByteVector;
+using test::GmtModel;
+using test::ReadFile;
+using test::SameBytes;
+using test::TempDir;
+using test::WriteFile;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the command line in folder `cwd` with `args`, behind `prefix` (a
+// command that runs the rest) when one is given.
+CliRun Cli(const std::string& cwd, const std::vector<std::string>& args, const std::string& prefix = "")
+{
+    static TempDir captures;
+    std::string command = "cd ";
+    for (const std::string& part : {Quote(cwd), std::string(" && "), prefix, Quote(MORVANE_CLI)})
+        command.append(part);
+    for (const std::string& a : args)
+        command.append(1, ' ').append(Quote(a));
+    command.append(" >").append(Quote(captures / "out")).append(" 2>").append(Quote(captures / "err"));
+    command.append(" </dev/null");
+    const int raw = std::system(command.c_str());
+    CliRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = Slurp(captures / "out");
+    run.err = Slurp(captures / "err");
+    return run;
+}
+
+GmtModel Model(std::size_t variant)
+{
+    GmtModel m;
+    m.groups = {test::StripGroup(3 + variant, "paint"), test::StripGroup(4, "glass")};
+    m.groups[0].textures = {"paint.dds"};
+    return m;
+}
+
+ByteVector Truncated()
+{
+    ByteVector bytes = BuildGmt(Model(0));
+    bytes.resize(bytes.size() - 1);
+    return bytes;
+}
+
+// "/m" + i + extension.
+std::string Numbered(std::size_t i, const char* extension)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/m%zu%s", i, extension);
+    return name;
+}
+
+// The object a file at batch position `position` gets with `seed`.
+ByteVector ExpectedAt(const GmtModel& m, std::uint64_t seed, std::size_t position)
+{
+    return test::ConvertInMemory(m, RandomGenerator::DeriveSeed(seed, position));
+}
+
+TEST(Cli, ConvertsOneFileAndPrintsOneLine)
+{
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(Model(2)));
+    const CliRun run = Cli(dir.Path(), {"--seed", "42", "car.gmt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "car.gmt -> car.lwo (9 points, 5 triangles, 2 surfaces)\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "car.lwo"), ExpectedAt(Model(2), 42, 0)));
+
+    // A full path stays a full path; four characters are replaced whatever they are.
+    WriteFile(dir / "model.x", BuildGmt(Model(0)));
+    const CliRun full = Cli("/", {dir / "model.x"});
+    EXPECT_EQ(full.status, 0);
+    EXPECT_EQ(full.out,
+              dir / "model.x" + " -> " + dir / "mod.lwo" + " (7 points, 3 triangles, 2 surfaces)\n");
+}
+
+TEST(Cli, QuietPrintsNothingForFilesThatConvert)
+{
+    TempDir dir;
+    WriteFile(dir / "a.gmt", BuildGmt(Model(0)));
+    WriteFile(dir / "bad.gmt", Truncated());
+    CliRun run = Cli(dir.Path(), {"-q", "a.gmt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::exists(dir / "a.lwo"));
+
+    run = Cli(dir.Path(), {"--quiet", "--keep-going", "a.gmt", "bad.gmt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "morvane-cli: bad.gmt: Read beyond end of file.\n") << "failures are still reported";
+}
+
+TEST(Cli, FailureLines)
+{
+    TempDir dir;
+    GmtModel range = Model(0);
+    range.groups[0].strip = {0, 1, 9};
+    WriteFile(dir / "range.gmt", BuildGmt(range));
+    fs::create_directory(dir / "taken.lwo");
+    WriteFile(dir / "taken.gmt", BuildGmt(Model(0)));
+    struct Case {
+        std::string path;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"missing.gmt", "morvane-cli: missing.gmt: File not found.\n"},
+        {"nofolder/x.gmt", "morvane-cli: nofolder/x.gmt: Invalid filename.\n"},
+        {"range.gmt", "morvane-cli: range.gmt: Range check error.\n"},
+        {"taken.gmt", "morvane-cli: taken.gmt: File access denied.\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Cli(dir.Path(), {c.path});
+        EXPECT_EQ(run.status, 1) << c.path;
+        EXPECT_EQ(run.out, "") << c.path;
+        EXPECT_EQ(run.err, c.line);
+    }
+}
+
+// An object that cannot be replaced, or a folder where no file can be
+// created, fails with "File access denied" and changes nothing. Root may
+// write anywhere, so as root the command line runs as the user nobody.
+TEST(Cli, ReadOnlyObjectOrFolderIsAccessDenied)
+{
+    TempDir dir;
+    std::string prefix;
+    if (::geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "running as root without setpriv";
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
+    }
+    WriteFile(dir / "car.gmt", BuildGmt(Model(0)));
+    const ByteVector old = {'o', 'l', 'd'};
+    WriteFile(dir / "car.lwo", old);
+    ASSERT_EQ(::chmod((dir / "car.lwo").c_str(), 0444), 0);
+
+    CliRun run = Cli(dir.Path(), {"car.gmt"}, prefix);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "morvane-cli: car.gmt: File access denied.\n");
+    EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
+
+    ASSERT_EQ(::chmod((dir / "car.lwo").c_str(), 0644), 0);
+    fs::remove(dir / "car.lwo");
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    run = Cli(dir.Path(), {"car.gmt"}, prefix);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "morvane-cli: car.gmt: File access denied.\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt"}));
+
+    // The input needs only to be readable.
+    ASSERT_EQ(::chmod((dir / "car.gmt").c_str(), 0444), 0);
+    run = Cli(dir.Path(), {"car.gmt"}, prefix);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "car.lwo"));
+}
+
+TEST(Cli, UsageErrorsExitWithTwo)
+{
+    TempDir dir;
+    WriteFile(dir / "a.gmt", BuildGmt(Model(0)));
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--bogus", "a.gmt"},
+        {"-j", "0", "a.gmt"},
+        {"-j", "x", "a.gmt"},
+        {"--seed", "abc", "a.gmt"},
+        {"--seed"},
+    };
+    for (const auto& args : cases) {
+        const CliRun run = Cli(dir.Path(), args);
+        EXPECT_EQ(run.status, 2) << (args.empty() ? "no arguments" : args[0]);
+        EXPECT_NE(run.err, "");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir / "a.lwo")) << "a usage error converts nothing";
+}
+
+TEST(Cli, FirstFailureEndsTheBatch)
+{
+    TempDir dir;
+    WriteFile(dir / "a.gmt", BuildGmt(Model(0)));
+    WriteFile(dir / "b.gmt", Truncated());
+    WriteFile(dir / "c.gmt", BuildGmt(Model(1)));
+    const CliRun run = Cli(dir.Path(), {"a.gmt", "b.gmt", "c.gmt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "a.gmt -> a.lwo (7 points, 3 triangles, 2 surfaces)\n");
+    EXPECT_EQ(run.err, "morvane-cli: b.gmt: Read beyond end of file.\n");
+    EXPECT_TRUE(fs::exists(dir / "a.lwo"));
+    EXPECT_FALSE(fs::exists(dir / "b.lwo"));
+    EXPECT_FALSE(fs::exists(dir / "c.lwo")) << "the third file is untouched";
+}
+
+TEST(Cli, KeepGoingConvertsTheRest)
+{
+    TempDir dir;
+    WriteFile(dir / "a.gmt", BuildGmt(Model(0)));
+    WriteFile(dir / "b.gmt", Truncated());
+    WriteFile(dir / "c.gmt", BuildGmt(Model(1)));
+    for (const char* flag : {"-k", "--keep-going"}) {
+        const CliRun run = Cli(dir.Path(), {flag, "--seed", "5", "a.gmt", "b.gmt", "missing.gmt", "c.gmt"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "a.gmt -> a.lwo (7 points, 3 triangles, 2 surfaces)\n"
+                           "c.gmt -> c.lwo (8 points, 4 triangles, 2 surfaces)\n");
+        EXPECT_EQ(run.err, "morvane-cli: b.gmt: Read beyond end of file.\n"
+                           "morvane-cli: missing.gmt: File not found.\n");
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "c.lwo"), ExpectedAt(Model(1), 5, 3))) << "c is at position 3";
+    }
+}
+
+TEST(Cli, FoldersGiveTheirGmtFilesInSortedOrder)
+{
+    TempDir dir;
+    fs::create_directories(dir / "in/sub");
+    WriteFile(dir / "in/b.GMT", BuildGmt(Model(1)));
+    WriteFile(dir / "in/a.gmt", BuildGmt(Model(0)));
+    WriteFile(dir / "in/sub/c.Gmt", BuildGmt(Model(2)));
+    WriteFile(dir / "in/sub/A.gmt", BuildGmt(Model(3)));
+    WriteFile(dir / "in/d.txt", BuildGmt(Model(0)));
+    WriteFile(dir / "in/e.gmtx", BuildGmt(Model(0)));
+    WriteFile(dir / "in/gmt", BuildGmt(Model(0)));
+    fs::create_directory(dir / "in/folder.gmt");
+    const CliRun run = Cli(dir.Path(), {"--seed", "9", "in"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "in/a.gmt -> in/a.lwo (7 points, 3 triangles, 2 surfaces)\n"
+                       "in/b.GMT -> in/b.lwo (8 points, 4 triangles, 2 surfaces)\n"
+                       "in/sub/A.gmt -> in/sub/A.lwo (10 points, 6 triangles, 2 surfaces)\n"
+                       "in/sub/c.Gmt -> in/sub/c.lwo (9 points, 5 triangles, 2 surfaces)\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(fs::exists(dir / "in/d.lwo"));
+    EXPECT_FALSE(fs::exists(dir / "in/e.g.lwo"));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "in/sub/A.lwo"), ExpectedAt(Model(3), 9, 2)));
+
+    // Files and folders mix, in argument order.
+    const CliRun mixed = Cli(dir.Path(), {"-q", "--seed", "3", "in/sub", "in/a.gmt"});
+    EXPECT_EQ(mixed.status, 0);
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "in/sub/A.lwo"), ExpectedAt(Model(3), 3, 0)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "in/sub/c.lwo"), ExpectedAt(Model(2), 3, 1)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "in/a.lwo"), ExpectedAt(Model(0), 3, 2)));
+}
+
+TEST(Cli, SeedMakesTheOutputReproducible)
+{
+    TempDir dir;
+    for (const char* name : {"x", "y"}) {
+        fs::create_directory(dir / name);
+        WriteFile(dir / name + "/a.gmt", BuildGmt(Model(0)));
+        WriteFile(dir / name + "/b.gmt", BuildGmt(Model(0))); // the same model at position 1
+    }
+    ASSERT_EQ(Cli(dir / "x", {"--seed", "42", "a.gmt", "b.gmt"}).status, 0);
+    ASSERT_EQ(Cli(dir / "y", {"--seed", "42", "a.gmt", "b.gmt"}).status, 0);
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "x/a.lwo"), ReadFile(dir / "y/a.lwo")));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "x/b.lwo"), ReadFile(dir / "y/b.lwo")));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "x/a.lwo"), ExpectedAt(Model(0), 42, 0)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "x/b.lwo"), ExpectedAt(Model(0), 42, 1)));
+    EXPECT_NE(ReadFile(dir / "x/a.lwo"), ReadFile(dir / "x/b.lwo"))
+        << "different positions, different colours";
+
+    ASSERT_EQ(Cli(dir / "y", {"--seed", "43", "a.gmt"}).status, 0);
+    EXPECT_NE(ReadFile(dir / "x/a.lwo"), ReadFile(dir / "y/a.lwo")) << "different seeds, different colours";
+}
+
+TEST(Cli, ParallelWorkersWriteTheSameBytes)
+{
+    TempDir dir;
+    for (const char* name : {"one", "two", "four"}) {
+        fs::create_directory(dir / name);
+        for (std::size_t i = 0; i < 9; ++i) {
+            const std::string file = dir / name + Numbered(i, ".gmt");
+            WriteFile(file, i == 4 ? Truncated() : BuildGmt(Model(i % 5)));
+        }
+    }
+    const CliRun one = Cli(dir / "one", {"--seed", "7", "-k", "-j", "1", "."});
+    const CliRun two = Cli(dir / "two", {"--seed", "7", "-k", "-j", "2", "."});
+    const CliRun four = Cli(dir / "four", {"--seed", "7", "-k", "--jobs", "4", "."});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(two.status, 1);
+    EXPECT_EQ(four.status, 1);
+    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 8);
+    EXPECT_EQ(two.out, one.out);
+    EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(two.err, one.err);
+    EXPECT_EQ(four.err, one.err);
+    for (std::size_t i = 0; i < 9; ++i) {
+        if (i == 4)
+            continue;
+        const std::string name = Numbered(i, ".lwo");
+        const ByteVector reference = ReadFile(dir / "one" + name);
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "two" + name), reference)) << name;
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "four" + name), reference)) << name;
+        EXPECT_TRUE(SameBytes(reference, ExpectedAt(Model(i % 5), 7, i))) << name;
+    }
+
+    // Without -k no file starts after the failure. Files that other workers
+    // had already started are finished and reported, in batch order; so
+    // every file is either reported and written, or untouched.
+    fs::create_directory(dir / "stop");
+    for (std::size_t i = 0; i < 9; ++i)
+        WriteFile(dir / "stop" + Numbered(i, ".gmt"), i == 4 ? Truncated() : BuildGmt(Model(i % 5)));
+    const CliRun stop = Cli(dir / "stop", {"--seed", "7", "-j", "2", "."});
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.err, "morvane-cli: ./m4.gmt: Read beyond end of file.\n");
+    std::istringstream lines(stop.out);
+    std::string line;
+    std::size_t reported = 0;
+    std::vector<std::string> oneLines;
+    for (std::istringstream all(one.out); std::getline(all, line);)
+        oneLines.push_back(line);
+    while (std::getline(lines, line)) {
+        ASSERT_LT(reported, oneLines.size());
+        EXPECT_EQ(line, oneLines[reported]) << "reported in batch order";
+        ++reported;
+    }
+    EXPECT_GE(reported, 4u) << "the files before the failure";
+    for (std::size_t i = 0; i < 9; ++i) {
+        const bool wasReported = i < 4 || (i > 4 && i <= reported);
+        EXPECT_EQ(fs::exists(dir / "stop" + Numbered(i, ".lwo")), wasReported) << "m" << i;
+        if (wasReported) {
+            EXPECT_TRUE(
+                SameBytes(ReadFile(dir / "stop" + Numbered(i, ".lwo")), ExpectedAt(Model(i % 5), 7, i)));
+        }
+    }
+}
+
+} // namespace
+} // namespace morvane

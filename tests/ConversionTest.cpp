@@ -1,0 +1,401 @@
+// The conversion of one file over real files: output naming, read-only
+// input, the temporary file renamed into place, the mapping of system errors,
+// truncated inputs, and the stage callbacks.
+
+#include "TestSupport.h"
+
+#include "conversion/Conversion.h"
+#include "lwo/LwoWriter.h"
+#include "platform/Channels.h"
+#include "platform/Failures.h"
+#include "platform/FileChannels.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BuildGmt;
+using test::ByteVector;
+using test::GmtModel;
+using test::ReadFile;
+using test::SameBytes;
+using test::TempDir;
+using test::WriteFile;
+
+GmtModel SmallModel()
+{
+    GmtModel m;
+    m.groups = {test::StripGroup(4, "paint"), test::StripGroup(3, "glass")};
+    m.groups[0].textures = {"paint.dds"};
+    return m;
+}
+
+struct Outcome {
+    std::vector<Stage> stages;
+    std::string failure;
+    int code = 0;
+    ConversionResult result;
+};
+
+Outcome Convert(const std::string& path, std::uint64_t seed = 1, const FileCalls& calls = FileCalls::Posix())
+{
+    // One set of tables for every conversion, as the window and the command
+    // line keep them (and allocating 3.8 MB each time is slow).
+    static const auto tables = std::make_unique<MeshTables>();
+    Outcome run;
+    RandomGenerator random(seed);
+    try {
+        run.result = ConvertFile(
+            path, *tables, random, [&](Stage s) { run.stages.push_back(s); }, calls);
+    } catch (const InOutFailure& f) {
+        run.failure = f.what();
+        run.code = f.Code();
+    } catch (const Failure& f) {
+        run.failure = f.what();
+    }
+    return run;
+}
+
+// The object the model converts to with `seed`, made in memory.
+ByteVector Expected(const GmtModel& m, std::uint64_t seed)
+{
+    return test::ConvertInMemory(m, seed);
+}
+
+TEST(OutputPath, LastFourCharactersAreReplaced)
+{
+    struct Case {
+        const char* path;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"C:\\models\\car.gmt", "C:\\models\\car.lwo"},
+        {"C:\\models\\CAR.GMT", "C:\\models\\CAR.lwo"},
+        {"C:\\m\\model.x", "C:\\m\\mod.lwo"},
+        {"/data/car.gmt", "/data/car.lwo"},
+        {"/data/in.lwo", "/data/in.lwo"},
+        {"a.gmt", "a.lwo"},
+        {"xa.gm", "x.lwo"},
+        {"a.gm", ".lwo"},
+        {"abc", ".lwo"},
+        {"", ".lwo"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OutputPath(c.path), c.output) << c.path;
+        EXPECT_EQ(BaseName(c.path) + ".lwo", c.output) << c.path;
+    }
+}
+
+TEST(StatusText, Texts)
+{
+    EXPECT_EQ(StatusText(Stage::Reading), "Status: Reading GMT file ...");
+    EXPECT_EQ(StatusText(Stage::Writing), "Status: Writing LWO file ...");
+    EXPECT_EQ(StatusText(Stage::Ready), "Status: Ready for actions ...");
+}
+
+TEST(Conversion, WritesBesideTheInputAndReportsTheStages)
+{
+    TempDir dir;
+    WriteFile(dir / "CAR.GMT", BuildGmt(SmallModel()));
+    const Outcome run = Convert(dir / "CAR.GMT", 11);
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(run.stages, (std::vector<Stage>{Stage::Reading, Stage::Writing, Stage::Ready}));
+    EXPECT_EQ(run.result.output, dir / "CAR.lwo");
+    EXPECT_EQ(run.result.points, 7u);
+    EXPECT_EQ(run.result.triangles, 3u);
+    EXPECT_EQ(run.result.surfaces, 2u);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"CAR.GMT", "CAR.lwo"}));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "CAR.lwo"), Expected(SmallModel(), 11)));
+
+    WriteFile(dir / "model.x", BuildGmt(SmallModel()));
+    ASSERT_EQ(Convert(dir / "model.x").failure, "");
+    EXPECT_TRUE(fs::exists(dir / "mod.lwo"));
+}
+
+TEST(Conversion, ShortPathsWriteTheBareNameInTheWorkingFolder)
+{
+    TempDir dir;
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.Path());
+    WriteFile("a.gm", BuildGmt(SmallModel()));
+    const Outcome run = Convert("a.gm");
+    fs::current_path(previous);
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(run.result.output, ".lwo");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{".lwo", "a.gm"}));
+}
+
+TEST(Conversion, AnInputEndingInLwoIsReplacedByItsOwnConversion)
+{
+    TempDir dir;
+    WriteFile(dir / "in.lwo", BuildGmt(SmallModel()));
+    ASSERT_EQ(Convert(dir / "in.lwo", 5).failure, "");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "in.lwo"), Expected(SmallModel(), 5)));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.lwo"}));
+}
+
+// The input is opened for reading only.
+TEST(Conversion, ReadOnlyInputConverts)
+{
+    TempDir dir;
+    const ByteVector gmt = BuildGmt(SmallModel());
+    WriteFile(dir / "ro.gmt", gmt);
+    ASSERT_EQ(::chmod((dir / "ro.gmt").c_str(), 0444), 0);
+    const Outcome run = Convert(dir / "ro.gmt", 3);
+    EXPECT_EQ(run.failure, "");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "ro.lwo"), Expected(SmallModel(), 3)));
+    EXPECT_EQ(ReadFile(dir / "ro.gmt"), gmt) << "reading never changes the input";
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "ro.gmt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+TEST(Conversion, AnExistingObjectIsReplacedCompletely)
+{
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "car.lwo", ByteVector(100000, 0x55));
+    ASSERT_EQ(Convert(dir / "car.gmt", 8).failure, "");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "car.lwo"), Expected(SmallModel(), 8)));
+
+    // Converting again replaces it again; nothing is appended.
+    ASSERT_EQ(Convert(dir / "car.gmt", 8).failure, "");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "car.lwo"), Expected(SmallModel(), 8)));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
+}
+
+TEST(Conversion, ANewObjectFollowsTheUmaskAReplacedOneKeepsItsMode)
+{
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ASSERT_EQ(Convert(dir / "car.gmt").failure, "");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "car.lwo").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+
+    ASSERT_EQ(::chmod((dir / "car.lwo").c_str(), 0640), 0);
+    ASSERT_EQ(Convert(dir / "car.gmt").failure, "");
+    ASSERT_EQ(::stat((dir / "car.lwo").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A folder at the output path fails before anything is written.
+TEST(Conversion, AFolderAtTheOutputPathIsAccessDenied)
+{
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    fs::create_directory(dir / "car.lwo");
+    const Outcome run = Convert(dir / "car.gmt");
+    EXPECT_EQ(run.failure, "File access denied");
+    EXPECT_EQ(run.code, 5);
+    EXPECT_EQ(run.stages, (std::vector<Stage>{Stage::Reading, Stage::Writing}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
+    EXPECT_TRUE(fs::is_directory(dir / "car.lwo"));
+    EXPECT_TRUE(fs::is_empty(dir / "car.lwo"));
+}
+
+TEST(Conversion, ReadOnlyObjectOrFolderIsAccessDenied)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write to read-only files";
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    const ByteVector old(10, 1);
+    WriteFile(dir / "car.lwo", old);
+    ::chmod((dir / "car.lwo").c_str(), 0444);
+    Outcome run = Convert(dir / "car.gmt");
+    EXPECT_EQ(run.failure, "File access denied");
+    EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
+
+    ::chmod((dir / "car.lwo").c_str(), 0644);
+    fs::remove(dir / "car.lwo");
+    ::chmod(dir.Path().c_str(), 0555);
+    run = Convert(dir / "car.gmt");
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(run.failure, "File access denied");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt"}));
+}
+
+// The messages of failed opens.
+TEST(Conversion, OpenFailures)
+{
+    TempDir dir;
+    WriteFile(dir / "plain", ByteVector(10, 0));
+    fs::create_directory(dir / "folder.gmt");
+    struct Case {
+        std::string path;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir / "missing.gmt", 2, "File not found"},
+        {dir / "no-such-folder/car.gmt", 3, "Invalid filename"},
+        {dir / "plain/car.gmt", 3, "Invalid filename"},                  // ENOTDIR
+        {dir / (std::string(300, 'x') + ".gmt"), 3, "Invalid filename"}, // ENAMETOOLONG
+        {dir / "folder.gmt", 5, "File access denied"},                   // EISDIR
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Convert(c.path);
+        EXPECT_EQ(run.failure, c.message) << c.path;
+        EXPECT_EQ(run.code, c.code) << c.path;
+        EXPECT_EQ(run.stages, std::vector<Stage>{Stage::Reading}) << c.path;
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"folder.gmt", "plain"})) << "nothing was created";
+}
+
+TEST(ErrnoFailure, Mapping)
+{
+    TempDir dir;
+    struct Case {
+        int error;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {ENOTDIR, 3, "Invalid filename"},   {ENAMETOOLONG, 3, "Invalid filename"},
+        {EINVAL, 3, "Invalid filename"},    {ELOOP, 3, "Invalid filename"},
+        {EMFILE, 4, "Too many open files"}, {ENFILE, 4, "Too many open files"},
+        {EACCES, 5, "File access denied"},  {EPERM, 5, "File access denied"},
+        {EROFS, 5, "File access denied"},   {EISDIR, 5, "File access denied"},
+        {ETXTBSY, 5, "File access denied"}, {ENOSPC, ENOSPC, "I/O error 28"},
+        {EIO, EIO, "I/O error 5"},
+    };
+    for (const Case& c : cases) {
+        const InOutFailure f = ErrnoFailure(c.error, dir / "x.gmt");
+        EXPECT_EQ(f.Code(), c.code) << c.error;
+        EXPECT_STREQ(f.what(), c.message) << c.error;
+    }
+    EXPECT_STREQ(ErrnoFailure(ENOENT, dir / "x.gmt").what(), "File not found");
+    EXPECT_STREQ(ErrnoFailure(ENOENT, dir / "none/x.gmt").what(), "Invalid filename");
+    EXPECT_STREQ(InOutFailure(100).what(), "Read beyond end of file");
+}
+
+TEST(Conversion, TruncatedInputFailsAndLeavesTheOldObject)
+{
+    TempDir dir;
+    GmtModel m = SmallModel();
+    m.skipCountA = 1;
+    m.skipCountB = 1;
+    const ByteVector gmt = BuildGmt(m);
+    ASSERT_EQ(gmt.size(), test::ReadSize(m));
+    const ByteVector old = {'o', 'l', 'd'};
+    WriteFile(dir / "cut.lwo", old);
+    WriteFile(dir / "cut.gmt", gmt);
+    for (std::size_t size = gmt.size(); size-- > 0;) {
+        ASSERT_EQ(::truncate((dir / "cut.gmt").c_str(), static_cast<off_t>(size)), 0);
+        const Outcome run = Convert(dir / "cut.gmt");
+        ASSERT_EQ(run.failure, "Read beyond end of file") << "cut at " << size;
+        ASSERT_EQ(run.code, 100);
+        ASSERT_EQ(run.stages, std::vector<Stage>{Stage::Reading});
+        ASSERT_EQ(ReadFile(dir / "cut.lwo"), old) << "cut at " << size;
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"cut.gmt", "cut.lwo"}));
+
+    // Bytes after the last texture record change nothing.
+    for (std::size_t extra : {1u, 2u, 83u, 5000u}) {
+        ByteVector longer = gmt;
+        longer.insert(longer.end(), extra, 0xAB);
+        WriteFile(dir / "cut.gmt", longer);
+        ASSERT_EQ(Convert(dir / "cut.gmt", 21).failure, "");
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "cut.lwo"), Expected(m, 21))) << extra << " trailing bytes";
+    }
+}
+
+// A failure while writing removes the temporary file and leaves
+// the earlier object untouched.
+TEST(Conversion, AFailedWriteLeavesNoTemporaryAndTheOldObject)
+{
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    const ByteVector old = {'o', 'l', 'd'};
+    WriteFile(dir / "car.lwo", old);
+
+    FileCalls calls = FileCalls::Posix();
+    calls.outputBuffer = 64;
+    int writes = 0;
+    calls.write = [&](int fd, const void* buf, std::size_t n) -> ssize_t {
+        if (++writes == 3) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, buf, n);
+    };
+    const Outcome run = Convert(dir / "car.gmt", 1, calls);
+    EXPECT_EQ(run.failure, "I/O error 28");
+    EXPECT_EQ(run.stages, (std::vector<Stage>{Stage::Reading, Stage::Writing}));
+    EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"})) << "no .morvane-* file is left";
+
+    // A failing close of the finished temporary file, likewise.
+    FileCalls closing = FileCalls::Posix();
+    int closes = 0;
+    closing.close = [&](int fd) {
+        ++closes;
+        ::close(fd);
+        errno = EIO;
+        return closes == 2 ? -1 : 0; // the input's close succeeds, the output's fails
+    };
+    const Outcome closed = Convert(dir / "car.gmt", 1, closing);
+    EXPECT_EQ(closed.failure, "I/O error 5");
+    EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
+}
+
+TEST(Conversion, AFailedInputCloseEndsTheConversionBeforeWriting)
+{
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    const ByteVector old = {'o', 'l', 'd'};
+    WriteFile(dir / "car.lwo", old);
+    FileCalls calls = FileCalls::Posix();
+    calls.close = [](int fd) {
+        ::close(fd);
+        errno = EIO;
+        return -1;
+    };
+    const Outcome run = Convert(dir / "car.gmt", 1, calls);
+    EXPECT_EQ(run.failure, "I/O error 5");
+    EXPECT_EQ(run.stages, std::vector<Stage>{Stage::Reading});
+    EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
+}
+
+TEST(Conversion, TheSameTablesServeFileAfterFile)
+{
+    TempDir dir;
+    GmtModel first = SmallModel();
+    GmtModel second;
+    second.groups = {test::StripGroup(3, "one"), test::StripGroup(3, "two")};
+    WriteFile(dir / "a.gmt", BuildGmt(first));
+    WriteFile(dir / "b.gmt", BuildGmt(second));
+    auto tables = std::make_unique<MeshTables>();
+    RandomGenerator random(4);
+    ConvertFile(dir / "a.gmt", *tables, random);
+    const ConversionResult r = ConvertFile(dir / "b.gmt", *tables, random);
+    EXPECT_EQ(r.points, 6u);
+    EXPECT_EQ(r.triangles, 2u);
+    // b's colours come after the two surfaces of a (draws 7 to 12); apart
+    // from that it equals a conversion with fresh tables.
+    EXPECT_EQ(tables->GroupTexture[1], "");
+    RandomGenerator advanced(4);
+    for (int draw = 0; draw < 6; ++draw)
+        advanced.Random();
+    MemoryOutput out;
+    WriteLwoFile(*test::ReadModel(second), out, advanced);
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "b.lwo"), out.Bytes()));
+}
+
+} // namespace
+} // namespace morvane

@@ -1,0 +1,198 @@
+#include "TestSupport.h"
+
+#include "gmt/GmtReader.h"
+#include "lwo/LwoWriter.h"
+#include "platform/Channels.h"
+#include "platform/Random.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace morvane::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "morvane-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(path_, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (!it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(path_, error);
+}
+
+std::string TempDir::operator/(std::string_view name) const
+{
+    return path_ + "/" + std::string(name);
+}
+
+std::vector<std::string> TempDir::Names() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string HexDump(const ByteVector& bytes, std::size_t offset, std::size_t length)
+{
+    std::ostringstream out;
+    const std::size_t end = std::min(bytes.size(), offset + length);
+    for (std::size_t line = offset; line < end; line += 16) {
+        char head[32];
+        std::snprintf(head, sizeof head, "%6zu:", line);
+        out << head;
+        for (std::size_t i = line; i < std::min(end, line + 16); ++i) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, " %02X", bytes[i]);
+            out << byte;
+        }
+        out << '\n';
+    }
+    if (offset >= bytes.size())
+        out << "  (nothing at " << offset << ")\n";
+    return out.str();
+}
+
+::testing::AssertionResult SameBytes(const ByteVector& actual, const ByteVector& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    const std::size_t from = at < 16 ? 0 : (at - 16) / 16 * 16;
+    return ::testing::AssertionFailure() << "sizes " << actual.size() << " (actual) and " << expected.size()
+                                         << " (expected); first difference at offset " << at << "\nactual:\n"
+                                         << HexDump(actual, from, 48) << "expected:\n"
+                                         << HexDump(expected, from, 48);
+}
+
+Bytes& Bytes::Text(std::string_view s)
+{
+    bytes_.insert(bytes_.end(), s.begin(), s.end());
+    return *this;
+}
+
+Bytes& Bytes::Hex(std::string_view hex)
+{
+    std::istringstream in{std::string(hex)};
+    std::string token;
+    while (in >> token)
+        bytes_.push_back(static_cast<std::uint8_t>(std::stoul(token, nullptr, 16)));
+    return *this;
+}
+
+Bytes& Bytes::U16(std::uint32_t v)
+{
+    bytes_.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    bytes_.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    return *this;
+}
+
+Bytes& Bytes::U32(std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes_.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
+    return *this;
+}
+
+Bytes& Bytes::F32(float f)
+{
+    return U32(std::bit_cast<std::uint32_t>(f));
+}
+
+Bytes& Bytes::Zeros(std::size_t n)
+{
+    bytes_.insert(bytes_.end(), n, 0);
+    return *this;
+}
+
+Bytes& Bytes::Append(const ByteVector& more)
+{
+    bytes_.insert(bytes_.end(), more.begin(), more.end());
+    return *this;
+}
+
+std::uint32_t U32At(const ByteVector& bytes, std::size_t offset)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v = (v << 8) | bytes.at(offset + i);
+    return v;
+}
+
+std::uint16_t U16At(const ByteVector& bytes, std::size_t offset)
+{
+    return static_cast<std::uint16_t>((bytes.at(offset) << 8) | bytes.at(offset + 1));
+}
+
+std::vector<Chunk> ListChunks(const ByteVector& lwo)
+{
+    std::vector<Chunk> chunks;
+    EXPECT_GE(lwo.size(), 12u);
+    if (lwo.size() < 12)
+        return chunks;
+    EXPECT_EQ(std::string(lwo.begin(), lwo.begin() + 4), "FORM");
+    EXPECT_EQ(U32At(lwo, 4), lwo.size() - 8) << "FORM length";
+    EXPECT_EQ(std::string(lwo.begin() + 8, lwo.begin() + 12), "LWO2");
+    std::size_t at = 12;
+    while (at + 8 <= lwo.size()) {
+        Chunk c{std::string(lwo.begin() + static_cast<long>(at), lwo.begin() + static_cast<long>(at) + 4), at,
+                U32At(lwo, at + 4)};
+        chunks.push_back(c);
+        at += 8 + c.length + (c.length & 1u);
+    }
+    EXPECT_EQ(at, lwo.size()) << "the chunk lengths do not end at the end of the file";
+    return chunks;
+}
+
+std::unique_ptr<MeshTables> ReadModel(const ByteVector& gmt)
+{
+    auto tables = std::make_unique<MeshTables>();
+    MemoryInput in(gmt.data(), gmt.size());
+    ReadGmtFile(in, *tables);
+    return tables;
+}
+
+std::unique_ptr<MeshTables> ReadModel(const GmtModel& model)
+{
+    return ReadModel(BuildGmt(model));
+}
+
+ByteVector WriteObject(const MeshTables& tables, std::uint64_t seed)
+{
+    MemoryOutput out;
+    RandomGenerator random(seed);
+    WriteLwoFile(tables, out, random);
+    return out.Bytes();
+}
+
+ByteVector ConvertInMemory(const GmtModel& model, std::uint64_t seed)
+{
+    return WriteObject(*ReadModel(model), seed);
+}
+
+std::uint32_t StandardSingleBits(double x)
+{
+    return std::bit_cast<std::uint32_t>(static_cast<float>(x));
+}
+
+} // namespace morvane::test

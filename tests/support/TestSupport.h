@@ -1,0 +1,92 @@
+// Helpers shared by the test files: temporary folders, byte builders and
+// comparisons that show a hex dump of the first difference, and shortcuts
+// that run the reader and the writer over memory.
+#pragma once
+
+#include "GmtBuilder.h"
+#include "model/MeshTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvane::test {
+
+using ByteVector = std::vector<std::uint8_t>;
+
+// A fresh folder below the system's temporary folder, removed with all its
+// contents (permissions restored first) when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // Path() + "/" + name.
+    std::string operator/(std::string_view name) const;
+    // The names in the folder (not below it), sorted.
+    std::vector<std::string> Names() const;
+
+private:
+    std::string path_;
+};
+
+// The bytes [offset, offset + length) as "offset: xx xx ..." lines, 16 a line.
+std::string HexDump(const ByteVector& bytes, std::size_t offset, std::size_t length);
+
+// Equal bytes, or a message naming the first difference with both sides dumped.
+::testing::AssertionResult SameBytes(const ByteVector& actual, const ByteVector& expected);
+
+// Builds expected bytes in the LWO2 byte order.
+class Bytes {
+public:
+    Bytes& Text(std::string_view s);  // the characters, nothing more
+    Bytes& Hex(std::string_view hex); // "00 0E 3F": whitespace-separated bytes
+    Bytes& U16(std::uint32_t v);      // big-endian
+    Bytes& U32(std::uint32_t v);      // big-endian
+    Bytes& F32(float f);              // big-endian IEEE single, via bit_cast
+    Bytes& Zeros(std::size_t n);
+    Bytes& Append(const ByteVector& more);
+    const ByteVector& Get() const { return bytes_; }
+    operator const ByteVector&() const { return bytes_; }
+
+private:
+    ByteVector bytes_;
+};
+
+// A top-level chunk of an LWO2 file.
+struct Chunk {
+    std::string id;
+    std::size_t offset = 0; // of the ID
+    std::uint32_t length = 0;
+};
+
+// The chunks after "FORM" length "LWO2"; fails the test when the chain of
+// lengths does not end exactly at the end of the file.
+std::vector<Chunk> ListChunks(const ByteVector& lwo);
+
+std::uint32_t U32At(const ByteVector& bytes, std::size_t offset);
+std::uint16_t U16At(const ByteVector& bytes, std::size_t offset);
+
+// Reads the GMT bytes into fresh tables (the failure, if any, propagates).
+std::unique_ptr<MeshTables> ReadModel(const ByteVector& gmt);
+std::unique_ptr<MeshTables> ReadModel(const GmtModel& model);
+
+// Writes the tables to memory with a generator seeded with `seed`.
+ByteVector WriteObject(const MeshTables& tables, std::uint64_t seed);
+
+// Converts a model built in memory: read, then write with `seed`.
+ByteVector ConvertInMemory(const GmtModel& model, std::uint64_t seed);
+
+// The bits of the single nearest to x, by the standard conversion.
+std::uint32_t StandardSingleBits(double x);
+
+} // namespace morvane::test
