@@ -17,28 +17,32 @@ void MemoryInput::ReadExact(std::uint8_t* dst, std::size_t n)
     pos_ += n;
 }
 
-OutputChannel::OutputChannel(std::size_t capacity) : buffer_(std::max<std::size_t>(capacity, 1)) {}
+OutputChannel::OutputChannel(std::size_t capacity)
+    : buffer_(std::max<std::size_t>(capacity, 1)), next_(buffer_.data()),
+      end_(buffer_.data() + buffer_.size())
+{
+}
 
 void OutputChannel::Put(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        if (used_ == buffer_.size())
+        if (next_ == end_)
             Flush();
-        const std::size_t n = std::min(buffer_.size() - used_, bytes.size());
-        std::memcpy(buffer_.data() + used_, bytes.data(), n);
-        used_ += n;
+        const std::size_t n = std::min(static_cast<std::size_t>(end_ - next_), bytes.size());
+        std::memcpy(next_, bytes.data(), n);
+        next_ += n;
         bytes.remove_prefix(n);
     }
 }
 
 void OutputChannel::Flush()
 {
-    if (used_ == 0)
+    if (next_ == buffer_.data())
         return;
     // Forget the bytes before draining: a failed drain must not be retried
     // by a later flush.
-    const std::size_t n = used_;
-    used_ = 0;
+    const auto n = static_cast<std::size_t>(next_ - buffer_.data());
+    next_ = buffer_.data();
     Drain(buffer_.data(), n);
 }
 

@@ -45,22 +45,20 @@ public:
 
     void Put(std::uint8_t byte)
     {
-        if (used_ == buffer_.size())
+        if (next_ == end_)
             Flush();
-        buffer_[used_++] = byte;
+        *next_++ = byte;
     }
-    // The bytes of one field at once. The buffer drains where byte-wise
-    // puts would drain it, so a failing write cuts the output at the same
-    // byte whatever the buffer's size.
+    // The bytes of one field at once. The buffer still drains only when
+    // full, so the output reaches the file in the same pieces as byte-wise.
     template <std::size_t N> void Put(const std::array<std::uint8_t, N>& bytes)
     {
-        if (buffer_.size() - used_ < N) {
+        if (static_cast<std::size_t>(end_ - next_) < N) {
             for (std::uint8_t byte : bytes)
                 Put(byte);
             return;
         }
-        std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
-        used_ += N;
+        next_ = std::copy(bytes.begin(), bytes.end(), next_);
     }
     void Put(std::string_view bytes);
     void Flush();
@@ -70,7 +68,10 @@ protected:
 
 private:
     std::vector<std::uint8_t> buffer_;
-    std::size_t used_ = 0;
+    // The free part of the buffer: pointers rather than a count, as the
+    // writer puts a field for every value of a model.
+    std::uint8_t* next_;
+    std::uint8_t* end_;
 };
 
 class MemoryOutput final : public OutputChannel {
