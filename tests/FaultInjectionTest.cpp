@@ -1,0 +1,227 @@
+// Makes the file operations of a conversion fail at every point, as a full
+// disk or a failing drive would. A failure must carry its reason and leave
+// nothing behind: no temporary file, the input as it was, and an earlier
+// object of the same name byte for byte unchanged.
+
+#include "TestSupport.h"
+#include "conversion/Conversion.h"
+#include "platform/Failures.h"
+#include "platform/FileChannels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace morvane::test {
+namespace {
+
+constexpr std::uint64_t kSeed = 7;
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+// Small enough that a model of a few hundred bytes takes dozens of reads.
+constexpr std::size_t kSmallReads = 16;
+
+enum class Call : std::size_t { Read, Write, Close };
+
+struct Injection {
+    Call call = Call::Write;
+    std::size_t failAt = 0; // 1-based count of `call`; 0: nothing fails
+    int error = 0;
+    std::size_t chunk = kNoLimit; // the most bytes one read or write moves
+    bool interrupt = false;       // every read and write is interrupted once first
+    std::size_t outputBuffer = 1; // one write per byte of the object
+};
+
+// The system's file calls with the faults of an Injection, counting every
+// call. A failing close still releases the descriptor, as close() does.
+class InjectedCalls {
+public:
+    explicit InjectedCalls(const Injection& injection) : injection_(injection)
+    {
+        calls_.read = [this](int fd, void* buf, std::size_t n) -> ssize_t {
+            if (Interrupted(Call::Read) || Fails(Call::Read))
+                return -1;
+            return ::read(fd, buf, std::min(n, injection_.chunk));
+        };
+        calls_.write = [this](int fd, const void* buf, std::size_t n) -> ssize_t {
+            if (Interrupted(Call::Write) || Fails(Call::Write))
+                return -1;
+            return ::write(fd, buf, std::min(n, injection_.chunk));
+        };
+        calls_.close = [this](int fd) {
+            const int result = ::close(fd);
+            return Fails(Call::Close) ? -1 : result;
+        };
+        calls_.outputBuffer = injection_.outputBuffer;
+    }
+
+    const FileCalls& Calls() const { return calls_; }
+    std::size_t Count(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
+
+private:
+    bool Interrupted(Call call)
+    {
+        if (!injection_.interrupt)
+            return false;
+        bool& pending = interruptPending_[static_cast<std::size_t>(call)];
+        pending = !pending;
+        if (pending)
+            errno = EINTR;
+        return pending;
+    }
+
+    bool Fails(Call call)
+    {
+        const std::size_t n = ++counts_[static_cast<std::size_t>(call)];
+        if (call != injection_.call || n != injection_.failAt)
+            return false;
+        errno = injection_.error;
+        return true;
+    }
+
+    Injection injection_;
+    FileCalls calls_;
+    std::array<std::size_t, 3> counts_{};
+    std::array<bool, 2> interruptPending_{};
+};
+
+// Two groups, one of them textured: every chunk kind of the object.
+GmtModel SmallModel()
+{
+    GmtModel model;
+    GmtGroup body = StripGroup(4, "body");
+    body.textures = {"paint.dds"};
+    model.groups = {body, StripGroup(3, "trim")};
+    return model;
+}
+
+class FaultInjection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteFile(input_, gmt_);
+        WriteFile(object_, earlier_);
+    }
+
+    // The message of the conversion's failure, or "" when it converted.
+    std::string Convert(const Injection& injection, std::size_t* calls = nullptr, Call counted = Call::Write)
+    {
+        InjectedCalls injected(injection);
+        RandomGenerator random(kSeed);
+        std::string message;
+        try {
+            ConvertFile(input_, *tables_, random, {}, injected.Calls());
+        } catch (const Failure& failure) {
+            message = failure.what();
+        }
+        if (calls != nullptr)
+            *calls = injected.Count(counted);
+        return message;
+    }
+
+    // The folder holds the input and the earlier object, both unchanged, and
+    // nothing else.
+    ::testing::AssertionResult NothingLeftBehind() const
+    {
+        const std::vector<std::string> expected = {"car.gmt", "car.lwo"};
+        if (dir_.Names() != expected) {
+            std::string names;
+            for (const std::string& name : dir_.Names())
+                names += " '" + name + "'";
+            return ::testing::AssertionFailure() << "the folder holds" << names;
+        }
+        if (ReadFile(input_) != gmt_)
+            return ::testing::AssertionFailure() << "the input has changed";
+        return SameBytes(ReadFile(object_), earlier_);
+    }
+
+    TempDir dir_;
+    std::string input_ = dir_ / "car.gmt";
+    std::string object_ = dir_ / "car.lwo";
+    ByteVector gmt_ = BuildGmt(SmallModel());
+    ByteVector earlier_ = Bytes().Text("an earlier object of this name").Get();
+    std::unique_ptr<MeshTables> tables_ = std::make_unique<MeshTables>();
+};
+
+TEST_F(FaultInjection, FullDiskAtAnyWriteKeepsEarlierObject)
+{
+    std::size_t writes = 0;
+    ASSERT_EQ(Convert({}, &writes), "");
+    const ByteVector object = ReadFile(object_);
+    ASSERT_EQ(writes, object.size()) << "a one-byte buffer writes each byte by itself";
+    WriteFile(object_, earlier_);
+
+    for (std::size_t n = 1; n <= writes; ++n) {
+        ASSERT_EQ(Convert({.call = Call::Write, .failAt = n, .error = ENOSPC}), "I/O error 28")
+            << "write " << n << " of " << writes;
+        ASSERT_TRUE(NothingLeftBehind()) << "write " << n << " of " << writes;
+    }
+}
+
+TEST_F(FaultInjection, ReadFailingPartWayKeepsEarlierObject)
+{
+    std::size_t reads = 0;
+    ASSERT_EQ(Convert({.chunk = kSmallReads}, &reads, Call::Read), "");
+    ASSERT_GE(reads, gmt_.size() / kSmallReads) << "the input is read in small pieces";
+    WriteFile(object_, earlier_);
+
+    for (std::size_t n = 1; n <= reads; ++n) {
+        ASSERT_EQ(Convert({.call = Call::Read, .failAt = n, .error = EIO, .chunk = kSmallReads}),
+                  "I/O error 5")
+            << "read " << n << " of " << reads;
+        ASSERT_TRUE(NothingLeftBehind()) << "read " << n << " of " << reads;
+    }
+}
+
+// The first close is the input's, after its last record; the second is the
+// object's, where a disk that accepted the writes may still report it full.
+TEST_F(FaultInjection, FailuresCarryTheirReason)
+{
+    struct Row {
+        const char* what;
+        Injection injection;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"input close", {.call = Call::Close, .failAt = 1, .error = EIO}, "I/O error 5"},
+        {"object close, full disk", {.call = Call::Close, .failAt = 2, .error = ENOSPC}, "I/O error 28"},
+        {"write over quota", {.call = Call::Write, .failAt = 3, .error = EDQUOT}, "I/O error 122"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(Convert(row.injection), row.message) << row.what;
+        EXPECT_TRUE(NothingLeftBehind()) << row.what;
+    }
+}
+
+// Reads and writes that move fewer bytes than asked, or are interrupted by a
+// signal, are no failures: they are taken up again until every byte has moved.
+TEST_F(FaultInjection, ShortAndInterruptedCallsGiveTheSameObject)
+{
+    ASSERT_EQ(Convert({.outputBuffer = 1 << 16}), "");
+    const ByteVector undisturbed = ReadFile(object_);
+
+    const Injection injections[] = {
+        {.chunk = 1, .outputBuffer = 1 << 16},
+        {.chunk = 3, .outputBuffer = 7},
+        {.interrupt = true, .outputBuffer = 1 << 16},
+        {.chunk = 5, .interrupt = true, .outputBuffer = 1},
+    };
+    for (const Injection& injection : injections) {
+        WriteFile(object_, earlier_);
+        ASSERT_EQ(Convert(injection), "")
+            << "chunk " << injection.chunk << ", buffer " << injection.outputBuffer;
+        EXPECT_TRUE(SameBytes(ReadFile(object_), undisturbed))
+            << "chunk " << injection.chunk << ", buffer " << injection.outputBuffer;
+    }
+}
+
+} // namespace
+} // namespace morvane::test
