@@ -41,6 +41,8 @@ constexpr std::array<double, kMaxExponentField + 1> kSignificandScale = [] {
     return scale;
 }();
 
+constexpr std::array<double, 2> kSigns = {1.0, -1.0};
+
 // `whole` without its `dropped` (at least 1) lowest bits, rounded to the
 // nearest, a tie to the even one; `sticky` is 1 when something below `whole`
 // was already lost, which turns a tie into more than half. Adding half a
@@ -85,9 +87,10 @@ double BytesToFloat(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint
         return 0.0;
     const std::uint32_t significand = kHiddenBit + (b2 & 0x7Fu) * 65536u + b1 * 256u + b0;
     // Exact: a 24-bit whole number times a power of two from 2^-149 to
-    // 2^105 is a normal double.
-    const double m = static_cast<double>(significand) * kSignificandScale[e];
-    return (b3 & 0x80u) != 0 ? -m : m;
+    // 2^105 is a normal double, and so is its negation. The sign comes by
+    // multiplication, not a branch: the signs of coordinates follow no
+    // pattern a branch predictor could learn.
+    return static_cast<double>(significand) * kSignificandScale[e] * kSigns[b3 >> 7];
 }
 
 std::uint32_t SingleFields(double x)
