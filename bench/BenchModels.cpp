@@ -1,5 +1,7 @@
 #include "BenchModels.h"
 
+#include "model/MeshTables.h"
+
 #include <algorithm>
 #include <string>
 
@@ -7,9 +9,10 @@ namespace morvane::bench {
 
 namespace {
 
-constexpr std::size_t kGroups = 256;
-constexpr std::size_t kPoints = 65280;
-constexpr std::size_t kFaces = 65535;
+// The largest model the tables hold; faces are counted in 16 bits.
+constexpr std::size_t kGroups = kMaxGroups;
+constexpr std::size_t kPoints = kMaxPoints;
+constexpr std::size_t kFaces = kWordMax;
 constexpr std::size_t kLargestGroupPoints = kPoints / kGroups;
 
 // A small generator of its own, so the models do not change when the
