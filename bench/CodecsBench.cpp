@@ -1,7 +1,8 @@
 // The number codecs, per value, on the kinds of values a model holds.
 
-#include "Utils/Codecs.h"
-#include "Utils/Emitters.h"
+#include "gmt/Decoders.h"
+#include "lwo/Emitters.h"
+#include "lwo/Encoders.h"
 
 #include <benchmark/benchmark.h>
 

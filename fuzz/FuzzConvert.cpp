@@ -3,13 +3,13 @@
 // its own failures or in an object whose FORM length and chunk lengths
 // account for every byte; anything else stops the fuzzer.
 
+#include "core/Channels.h"
+#include "core/Failures.h"
+#include "core/Random.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoFormat.h"
 #include "lwo/LwoWriter.h"
 #include "model/MeshTables.h"
-#include "platform/Channels.h"
-#include "platform/Failures.h"
-#include "platform/Random.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,8 +4,8 @@
 #include "TestSupport.h"
 
 #include "conversion/Conversion.h"
+#include "core/Random.h"
 #include "lwo/LwoWriter.h"
-#include "platform/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,10 @@
 
 #include "TestSupport.h"
 
-#include "Utils/Codecs.h"
-#include "Utils/Emitters.h"
-#include "platform/Channels.h"
+#include "core/Channels.h"
+#include "gmt/Decoders.h"
+#include "lwo/Emitters.h"
+#include "lwo/Encoders.h"
 
 #include <gtest/gtest.h>
 

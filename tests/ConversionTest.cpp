@@ -5,10 +5,11 @@
 #include "TestSupport.h"
 
 #include "conversion/Conversion.h"
+#include "core/Channels.h"
+#include "core/Failures.h"
 #include "lwo/LwoWriter.h"
-#include "platform/Channels.h"
-#include "platform/Failures.h"
-#include "platform/FileChannels.h"
+#include "system/FileChannels.h"
+#include "window/StatusTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "TestSupport.h"
 #include "conversion/Conversion.h"
-#include "platform/Failures.h"
-#include "platform/FileChannels.h"
+#include "core/Failures.h"
+#include "system/FileChannels.h"
 
 #include <gtest/gtest.h>
 

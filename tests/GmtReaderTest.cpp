@@ -4,9 +4,9 @@
 
 #include "TestSupport.h"
 
+#include "core/Channels.h"
+#include "core/Failures.h"
 #include "gmt/GmtReader.h"
-#include "platform/Channels.h"
-#include "platform/Failures.h"
 
 #include <gtest/gtest.h>
 

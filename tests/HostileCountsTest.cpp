@@ -4,11 +4,11 @@
 // reading no further than the file goes.
 
 #include "TestSupport.h"
+#include "core/Channels.h"
+#include "core/Failures.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoFormat.h"
 #include "model/MeshTables.h"
-#include "platform/Channels.h"
-#include "platform/Failures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "TestSupport.h"
 
+#include "core/Random.h"
 #include "lwo/LwoWriter.h"
-#include "platform/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "conversion/Conversion.h"
-#include "platform/Failures.h"
+#include "core/Failures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "TestSupport.h"
 
+#include "core/Failures.h"
 #include "gmt/StripExpansion.h"
 #include "model/MeshTables.h"
-#include "platform/Failures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "cli/BatchPaths.h"
 
-#include "platform/FileChannels.h"
+#include "system/FileChannels.h"
 
 #include <algorithm>
 #include <cctype>

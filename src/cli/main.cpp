@@ -2,7 +2,7 @@
 
 #include "cli/Batch.h"
 #include "cli/BatchPaths.h"
-#include "platform/FileChannels.h"
+#include "system/FileChannels.h"
 
 #include <CLI/CLI.hpp>
 

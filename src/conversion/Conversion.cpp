@@ -12,19 +12,6 @@ constexpr std::string_view kOutputExtension = ".lwo";
 
 } // namespace
 
-std::string_view StatusText(Stage stage)
-{
-    switch (stage) {
-    case Stage::Reading:
-        return "Status: Reading GMT file ...";
-    case Stage::Writing:
-        return "Status: Writing LWO file ...";
-    case Stage::Ready:
-        break;
-    }
-    return "Status: Ready for actions ...";
-}
-
 std::string BaseName(std::string_view path)
 {
     if (path.size() <= kReplacedSuffixLength)

@@ -2,9 +2,9 @@
 // read the model into the tables, then write the object beside the input.
 #pragma once
 
+#include "core/Random.h"
 #include "model/MeshTables.h"
-#include "platform/FileChannels.h"
-#include "platform/Random.h"
+#include "system/FileChannels.h"
 
 #include <cstddef>
 #include <functional>
@@ -14,9 +14,6 @@
 namespace morvane {
 
 enum class Stage { Reading, Writing, Ready };
-
-// The status line's text for a stage.
-std::string_view StatusText(Stage stage);
 
 // The path without its last four characters, whatever they are; empty for
 // a path of four characters or fewer.

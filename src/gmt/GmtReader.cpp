@@ -1,6 +1,6 @@
 #include "gmt/GmtReader.h"
 
-#include "Utils/Codecs.h"
+#include "gmt/Decoders.h"
 #include "gmt/StripExpansion.h"
 
 #include <optional>

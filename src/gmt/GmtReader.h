@@ -18,8 +18,8 @@
 // file's kind: only the end of the file and the table limits stop bad input.
 #pragma once
 
+#include "core/Channels.h"
 #include "model/MeshTables.h"
-#include "platform/Channels.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "lwo/LwoWriter.h"
 
-#include "Utils/Emitters.h"
+#include "lwo/Emitters.h"
 #include "lwo/LwoFormat.h"
 #include "lwo/SurfaceChunks.h"
 
@@ -9,8 +9,6 @@ namespace morvane {
 namespace {
 
 using namespace lwo;
-
-constexpr std::uint16_t kUvDimension = 2;
 
 std::size_t TagListSize(const MeshTables& t)
 {
@@ -22,17 +20,17 @@ std::size_t TagListSize(const MeshTables& t)
 
 std::size_t PointsSize(const MeshTables& t)
 {
-    return 12 * std::size_t{t.VertexTotal};
+    return kPointSize * t.VertexTotal;
 }
 
 std::size_t UvMapSize(const MeshTables& t)
 {
-    return 4 + 2 + PaddedSize(kUvMapName.size()) + 10 * std::size_t{t.VertexTotal};
+    return kUvMapHeaderSize + kUvEntrySize * t.VertexTotal;
 }
 
 std::size_t PolygonsSize(const MeshTables& t)
 {
-    return 4 + (2 + 3 * 2) * std::size_t{t.FaceCount};
+    return kIdSize + kFaceSize * t.FaceCount;
 }
 
 // Polygon indices from 0xFF00 up take LWO2's four-byte form.
@@ -40,7 +38,7 @@ std::size_t PolygonTagsSize(const MeshTables& t)
 {
     const std::size_t faces = t.FaceCount;
     const std::size_t longIndices = faces > kShortIndexLimit ? faces - kShortIndexLimit : 0;
-    return 4 + 4 * faces + 2 * longIndices;
+    return kIdSize + (kShortIndexSize + kPolygonTagSize) * faces + (kU32Size - kShortIndexSize) * longIndices;
 }
 
 void ChunkHeader(OutputChannel& out, std::string_view id, std::size_t size)
@@ -51,7 +49,7 @@ void ChunkHeader(OutputChannel& out, std::string_view id, std::size_t size)
 
 void WriteIndex(OutputChannel& out, std::uint32_t index)
 {
-    if (IndexSize(index) == 2)
+    if (IndexSize(index) == kShortIndexSize)
         WriteU16BE(out, index);
     else
         WriteU32BE(out, kLongIndexMarker + index);

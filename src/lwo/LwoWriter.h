@@ -4,9 +4,9 @@
 // length is computed from the tables before the bytes it counts.
 #pragma once
 
+#include "core/Channels.h"
+#include "core/Random.h"
 #include "model/MeshTables.h"
-#include "platform/Channels.h"
-#include "platform/Random.h"
 
 #include <cstdint>
 

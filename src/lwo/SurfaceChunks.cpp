@@ -1,6 +1,6 @@
 #include "lwo/SurfaceChunks.h"
 
-#include "Utils/Emitters.h"
+#include "lwo/Emitters.h"
 #include "lwo/LwoFormat.h"
 
 #include <numbers>
@@ -17,18 +17,13 @@ using namespace lwo;
 // a crease.
 constexpr double kSmoothingAngle = 179.0 * std::numbers::pi / 180.0;
 
-constexpr std::uint32_t kSurfaceContentFixed = 284;
-constexpr std::uint32_t kClipContentFixed = 10;
-constexpr std::uint16_t kBlockSize = 246;
-constexpr std::uint16_t kImapHeaderSize = 42;
-constexpr std::uint16_t kTmapSize = 98;
 constexpr std::uint16_t kProjectionUv = 5;
 constexpr std::uint16_t kAxisZ = 2;
 
-void SubChunk(OutputChannel& out, std::string_view id, std::uint16_t size)
+void SubChunk(OutputChannel& out, std::string_view id, std::size_t size)
 {
     out.Put(id);
-    WriteU16BE(out, size);
+    WriteU16BE(out, static_cast<std::uint32_t>(size));
 }
 
 void Zeros(OutputChannel& out, std::size_t n)
@@ -41,9 +36,9 @@ void WriteClip(OutputChannel& out, std::uint32_t g, const std::string& image)
 {
     const auto t = static_cast<std::uint32_t>(PaddedSize(image.size()));
     out.Put(kClip);
-    WriteU32BE(out, kClipContentFixed + t);
+    WriteU32BE(out, static_cast<std::uint32_t>(kClipContentFixed) + t);
     WriteU32BE(out, g);
-    SubChunk(out, kStil, static_cast<std::uint16_t>(t));
+    SubChunk(out, kStil, t);
     WriteTextField(out, image);
 }
 
@@ -54,54 +49,54 @@ void WriteTextureBlock(OutputChannel& out, std::uint32_t g)
 
     SubChunk(out, "IMAP", kImapHeaderSize);
     WriteTextField(out, "A");
-    SubChunk(out, "CHAN", 4);
+    SubChunk(out, "CHAN", kChanSize);
     out.Put("COLR");
-    SubChunk(out, "OPAC", 8);
+    SubChunk(out, "OPAC", kOpacSize);
     WriteU16BE(out, 0);
     WriteFloatBE(out, 1.0);
     WriteU16BE(out, 0);
-    SubChunk(out, "ENAB", 2);
+    SubChunk(out, "ENAB", kEnabSize);
     WriteU16BE(out, 1);
-    SubChunk(out, "NEGA", 2);
+    SubChunk(out, "NEGA", kNegaSize);
     WriteU16BE(out, 0);
 
     SubChunk(out, "TMAP", kTmapSize);
-    SubChunk(out, "CNTR", 14);
-    Zeros(out, 14);
-    SubChunk(out, "SIZE", 14);
+    SubChunk(out, "CNTR", kCntrSize);
+    Zeros(out, kCntrSize);
+    SubChunk(out, "SIZE", kSizeSize);
     for (int axis = 0; axis < 3; ++axis)
         WriteFloatBE(out, 1.0);
     WriteU16BE(out, 0);
-    SubChunk(out, "ROTA", 14);
-    Zeros(out, 14);
-    SubChunk(out, "FALL", 16);
-    Zeros(out, 16);
-    SubChunk(out, "OREF", 2);
+    SubChunk(out, "ROTA", kRotaSize);
+    Zeros(out, kRotaSize);
+    SubChunk(out, "FALL", kFallSize);
+    Zeros(out, kFallSize);
+    SubChunk(out, "OREF", kOrefSize);
     WriteTextField(out, "");
-    SubChunk(out, "CSYS", 2);
+    SubChunk(out, "CSYS", kCsysSize);
     WriteU16BE(out, 0);
 
-    SubChunk(out, "PROJ", 2);
+    SubChunk(out, "PROJ", kProjSize);
     WriteU16BE(out, kProjectionUv);
-    SubChunk(out, "AXIS", 2);
+    SubChunk(out, "AXIS", kAxisSize);
     WriteU16BE(out, kAxisZ);
-    SubChunk(out, "IMAG", 2);
+    SubChunk(out, "IMAG", kImagSize);
     WriteU16BE(out, g);
-    SubChunk(out, "WRAP", 4);
+    SubChunk(out, "WRAP", kWrapSize);
     WriteU16BE(out, 0);
     WriteU16BE(out, 0);
-    SubChunk(out, "WRPW", 6);
+    SubChunk(out, "WRPW", kWrpwSize);
     WriteFloatBE(out, 1.0);
     WriteU16BE(out, 0);
-    SubChunk(out, "WRPH", 6);
+    SubChunk(out, "WRPH", kWrphSize);
     WriteFloatBE(out, 1.0);
     WriteU16BE(out, 0);
-    SubChunk(out, "VMAP", static_cast<std::uint16_t>(PaddedSize(kUvMapName.size())));
+    SubChunk(out, "VMAP", kBlockVmapSize);
     WriteTextField(out, kUvMapName);
-    SubChunk(out, "AAST", 6);
+    SubChunk(out, "AAST", kAastSize);
     WriteU16BE(out, 0);
     WriteFloatBE(out, 1.0);
-    SubChunk(out, "PIXB", 2);
+    SubChunk(out, "PIXB", kPixbSize);
     WriteU16BE(out, 1);
 }
 
@@ -109,11 +104,11 @@ void WriteSurface(OutputChannel& out, std::uint32_t g, const std::string& name, 
 {
     const auto n = static_cast<std::uint32_t>(PaddedSize(name.size()));
     out.Put(kSurf);
-    WriteU32BE(out, kSurfaceContentFixed + n);
+    WriteU32BE(out, static_cast<std::uint32_t>(kSurfaceContentFixed) + n);
     WriteTextField(out, name);
     WriteTextField(out, ""); // no parent surface
 
-    SubChunk(out, "COLR", 14);
+    SubChunk(out, "COLR", kColrSize);
     const double red = random.Random();
     const double green = random.Random();
     const double blue = random.Random();
@@ -122,7 +117,7 @@ void WriteSurface(OutputChannel& out, std::uint32_t g, const std::string& name, 
     WriteFloatBE(out, blue);
     WriteU16BE(out, 0);
 
-    SubChunk(out, "SMAN", 4);
+    SubChunk(out, "SMAN", kSmanSize);
     WriteFloatBE(out, kSmoothingAngle);
 
     WriteTextureBlock(out, g);

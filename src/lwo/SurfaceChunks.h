@@ -2,9 +2,9 @@
 // image file name, then a surface for every group.
 #pragma once
 
+#include "core/Channels.h"
+#include "core/Random.h"
 #include "model/MeshTables.h"
-#include "platform/Channels.h"
-#include "platform/Random.h"
 
 namespace morvane {
 

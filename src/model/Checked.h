@@ -3,8 +3,8 @@
 // AddWord. A violation raises the failure and leaves the data as it was.
 #pragma once
 
-#include "platform/Failures.h"
-#include "platform/TableArena.h"
+#include "core/Failures.h"
+#include "core/TableArena.h"
 
 #include <cstddef>
 #include <cstdint>

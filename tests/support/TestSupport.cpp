@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
+#include "core/Channels.h"
+#include "core/Random.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
-#include "platform/Channels.h"
-#include "platform/Random.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,10 +3,10 @@
 // of the person at the dialog, and the boxes that failures raise.
 
 #include "GmtBuilder.h"
-#include "Unit1.h"
 #include "conversion/Conversion.h"
-#include "platform/Application.h"
-#include "platform/Failures.h"
+#include "core/Failures.h"
+#include "window/Unit1.h"
+#include "window/qt/Application.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "platform/FileChannels.h"
+#include "system/FileChannels.h"
 
 #include <cerrno>
 #include <climits>

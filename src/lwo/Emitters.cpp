@@ -1,4 +1,4 @@
-#include "Utils/Emitters.h"
+#include "lwo/Emitters.h"
 
 namespace morvane {
 

@@ -3,8 +3,8 @@
 // them for every value of a model.
 #pragma once
 
-#include "Utils/Codecs.h"
-#include "platform/Channels.h"
+#include "core/Channels.h"
+#include "lwo/Encoders.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/Failures.h"
+#include "core/Failures.h"
 
 namespace morvane {
 

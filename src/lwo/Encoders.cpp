@@ -1,6 +1,5 @@
-#include "Utils/Codecs.h"
+#include "lwo/Encoders.h"
 
-#include <array>
 #include <bit>
 #include <cmath>
 
@@ -25,23 +24,6 @@ constexpr int kWindowShift = 40;
 constexpr double kWindowScale = 1099511627776.0;      // 2^40
 constexpr double kWindowLow = 16777216.0;             // 2^24
 constexpr double kWindowHigh = 9223372036854775808.0; // 2^63
-
-// 2^(E - 127 - 23) for every exponent field E, so that a single's value is
-// its 24-bit significand times one entry: one exact multiplication instead
-// of a scaling loop or a library call per value.
-constexpr std::array<double, kMaxExponentField + 1> kSignificandScale = [] {
-    std::array<double, kMaxExponentField + 1> scale{};
-    double s = 1.0;
-    for (int i = 0; i < kBias + kFractionBits; ++i)
-        s /= 2.0;
-    for (double& entry : scale) {
-        entry = s;
-        s *= 2.0;
-    }
-    return scale;
-}();
-
-constexpr std::array<double, 2> kSigns = {1.0, -1.0};
 
 // `whole` without its `dropped` (at least 1) lowest bits, rounded to the
 // nearest, a tie to the even one; `sticky` is 1 when something below `whole`
@@ -74,24 +56,6 @@ std::uint32_t Fields(bool negative, std::uint32_t e, std::uint32_t f)
 }
 
 } // namespace
-
-std::uint16_t BytesToWord(std::uint8_t lo, std::uint8_t hi)
-{
-    return static_cast<std::uint16_t>(lo + 256u * hi);
-}
-
-double BytesToFloat(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3)
-{
-    const unsigned e = (b3 & 0x7Fu) * 2u + (b2 >> 7);
-    if (e == 0)
-        return 0.0;
-    const std::uint32_t significand = kHiddenBit + (b2 & 0x7Fu) * 65536u + b1 * 256u + b0;
-    // Exact: a 24-bit whole number times a power of two from 2^-149 to
-    // 2^105 is a normal double, and so is its negation. The sign comes by
-    // multiplication, not a branch: the signs of coordinates follow no
-    // pattern a branch predictor could learn.
-    return static_cast<double>(significand) * kSignificandScale[e] * kSigns[b3 >> 7];
-}
 
 std::uint32_t SingleFields(double x)
 {

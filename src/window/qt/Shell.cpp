@@ -1,4 +1,4 @@
-#include "platform/Shell.h"
+#include "window/qt/Shell.h"
 
 #include <QDesktopServices>
 #include <QString>

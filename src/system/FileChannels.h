@@ -4,8 +4,8 @@
 // object or destroys an earlier one.
 #pragma once
 
-#include "platform/Channels.h"
-#include "platform/Failures.h"
+#include "core/Channels.h"
+#include "core/Failures.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "platform/Controls.h"
+#include "window/qt/Controls.h"
 
 #include <QMouseEvent>
 

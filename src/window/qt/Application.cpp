@@ -1,6 +1,6 @@
-#include "platform/Application.h"
+#include "window/qt/Application.h"
 
-#include "platform/Failures.h"
+#include "core/Failures.h"
 
 #include <QApplication>
 #include <QFont>

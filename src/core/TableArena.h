@@ -30,8 +30,9 @@ public:
     }
 
 private:
-    std::byte* base_;
     std::size_t size_;
+    std::size_t reserved_;
+    std::byte* base_;
     std::size_t used_ = 0;
 };
 

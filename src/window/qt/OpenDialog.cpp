@@ -1,4 +1,4 @@
-#include "platform/OpenDialog.h"
+#include "window/qt/OpenDialog.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "platform/Channels.h"
+#include "core/Channels.h"
 
-#include "platform/Failures.h"
+#include "core/Failures.h"
 
 #include <algorithm>
 #include <cstring>

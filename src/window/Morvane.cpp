@@ -1,7 +1,7 @@
 // Morvane: the desktop window's start-up.
 
-#include "Unit1.h"
-#include "platform/Application.h"
+#include "window/Unit1.h"
+#include "window/qt/Application.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,9 +1,10 @@
-#include "Unit1.h"
+#include "window/Unit1.h"
 
 #include "conversion/Conversion.h"
-#include "platform/Application.h"
-#include "platform/Controls.h"
-#include "platform/Shell.h"
+#include "window/StatusTexts.h"
+#include "window/qt/Application.h"
+#include "window/qt/Controls.h"
+#include "window/qt/Shell.h"
 
 #include <QScreen>
 

@@ -2,10 +2,10 @@
 // themselves, a status line that tells the stage, and the project's address.
 #pragma once
 
+#include "core/Random.h"
 #include "model/MeshTables.h"
-#include "platform/OpenDialog.h"
-#include "platform/Random.h"
 #include "ui_Unit1.h"
+#include "window/qt/OpenDialog.h"
 
 #include <QWidget>
 
