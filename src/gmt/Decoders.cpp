@@ -1,15 +1,14 @@
 #include "gmt/Decoders.h"
 
+#include "core/SingleLayout.h"
+
 #include <array>
 
 namespace morvane {
 
 namespace {
 
-constexpr int kBias = 127;
-constexpr int kMaxExponentField = 255;
-constexpr int kFractionBits = 23;
-constexpr std::uint32_t kHiddenBit = 1u << kFractionBits;
+using namespace single;
 
 // 2^(E - 127 - 23) for every exponent field E, so that a single's value is
 // its 24-bit significand times one entry: one exact multiplication instead

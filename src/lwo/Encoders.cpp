@@ -1,5 +1,7 @@
 #include "lwo/Encoders.h"
 
+#include "core/SingleLayout.h"
+
 #include <bit>
 #include <cmath>
 
@@ -7,11 +9,8 @@ namespace morvane {
 
 namespace {
 
-constexpr int kBias = 127;
-constexpr int kMaxExponentField = 255;
-constexpr int kFractionBits = 23;
-constexpr std::uint32_t kHiddenBit = 1u << kFractionBits;
-constexpr std::uint32_t kFractionMask = kHiddenBit - 1;
+using namespace single;
+
 constexpr int kWholeBits = 64;
 
 // A double's significand, as a whole number, has 53 bits.
