@@ -10,18 +10,18 @@ constexpr std::align_val_t kAlignment{kLargePage};
 
 } // namespace
 
-TableArena::TableArena(std::size_t bytes)
-    : size_(bytes), reserved_((bytes + kLargePage - 1) / kLargePage * kLargePage)
+TableArena::TableArena(std::size_t bytes) : size_(bytes)
 {
     // Whole large pages, aligned to one, so that the system can back every
     // part of the block with them.
-    base_ = static_cast<std::byte*>(::operator new(reserved_, kAlignment));
-    AdviseLargePages(base_, reserved_);
+    const std::size_t reserved = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    base_ = static_cast<std::byte*>(::operator new(reserved, kAlignment));
+    AdviseLargePages(base_, reserved);
 }
 
 TableArena::~TableArena()
 {
-    ::operator delete(base_, reserved_, kAlignment);
+    ::operator delete(base_, kAlignment);
 }
 
 } // namespace morvane

@@ -31,7 +31,6 @@ public:
 
 private:
     std::size_t size_;
-    std::size_t reserved_;
     std::byte* base_;
     std::size_t used_ = 0;
 };
