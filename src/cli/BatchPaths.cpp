@@ -1,6 +1,7 @@
 #include "cli/BatchPaths.h"
 
 #include "system/FileChannels.h"
+#include "system/Utf8Paths.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,21 +31,28 @@ BatchPaths ExpandPaths(const std::vector<std::string>& arguments)
     BatchPaths batch;
     for (const std::string& argument : arguments) {
         std::error_code error;
-        if (!fs::is_directory(argument, error)) {
+        const fs::path folder = PathFromUtf8(argument);
+        if (!fs::is_directory(folder, error)) {
             batch.files.push_back(argument);
             continue;
         }
-        std::vector<std::string> found;
-        fs::recursive_directory_iterator it(argument, error), end;
+        // Each file with the key it sorts by: its path with "/" between
+        // folders, so that the order, and with it each file's colours, is
+        // the same on systems that separate folders by "\".
+        std::vector<std::pair<std::string, std::string>> found;
+        fs::recursive_directory_iterator it(folder, error), end;
         for (; !error && it != end; it.increment(error)) {
             std::error_code statusError;
-            if (it->is_regular_file(statusError) && HasModelExtension(it->path().filename().string()))
-                found.push_back(it->path().string());
+            if (it->is_regular_file(statusError) && HasModelExtension(Utf8FromPath(it->path().filename()))) {
+                const std::u8string key = it->path().generic_u8string();
+                found.emplace_back(std::string(key.begin(), key.end()), Utf8FromPath(it->path()));
+            }
         }
         if (error)
-            batch.unreadable.emplace_back(argument, ErrnoFailure(error.value(), argument).what());
+            batch.unreadable.emplace_back(argument, SystemFailure(error, argument).what());
         std::sort(found.begin(), found.end());
-        batch.files.insert(batch.files.end(), found.begin(), found.end());
+        for (auto& entry : found)
+            batch.files.push_back(std::move(entry.second));
     }
     return batch;
 }

@@ -2,13 +2,14 @@
 
 #include "cli/Batch.h"
 #include "cli/BatchPaths.h"
+#include "system/Console.h"
 #include "system/FileChannels.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <unistd.h>
 
 namespace {
 
@@ -23,8 +24,8 @@ void PrintFailure(const std::string& path, const std::string& message)
 
 class Progress {
 public:
-    Progress(std::size_t total, bool quiet)
-        : total_(total), enabled_(!quiet && total > 1 && ::isatty(STDERR_FILENO) == 1)
+    Progress(std::size_t total, bool quiet, const morvane::ConsoleSession& console)
+        : total_(total), enabled_(!quiet && total > 1 && console.ErrorRedrawsLines())
     {
     }
     ~Progress() { Clear(); }
@@ -52,6 +53,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    const morvane::ConsoleSession console;
     CLI::App app("Converts GTR models (.gmt) into LightWave objects (.lwo) beside them.", kProgram);
     std::vector<std::string> paths;
     morvane::cli::BatchOptions options;
@@ -62,12 +64,16 @@ int main(int argc, char** argv)
     app.add_option("--seed", seed, "Seed of the surface colours, for reproducible output");
     app.add_option("-j,--jobs", options.jobs, "Convert up to N files at once")->check(CLI::Range(1, 256));
     app.add_flag("-q,--quiet", quiet, "Print nothing for the files that convert");
+    // "/models/car.gmt" is a path on every system, never a Windows-style option.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgram) + " " + MORVANE_VERSION);
     app.footer("Each FILE.gmt is written to FILE.lwo: the path with its last four characters replaced.\n"
                "Exit status: 0 all converted, 1 a file failed, 2 usage error.");
 
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> arguments = console.Arguments(argc, argv);
+        std::reverse(arguments.begin(), arguments.end()); // the order CLI11 takes them in
+        app.parse(std::move(arguments));
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
@@ -85,7 +91,7 @@ int main(int argc, char** argv)
     if (!batch.unreadable.empty() && !options.keepGoing)
         return kExitFailed;
 
-    Progress progress(batch.files.size(), quiet);
+    Progress progress(batch.files.size(), quiet, console);
     progress.Show(0);
     const std::size_t failures = morvane::cli::RunBatch(
         batch.files, options, [&](std::size_t position, const morvane::cli::FileOutcome& outcome) {

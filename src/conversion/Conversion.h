@@ -36,6 +36,6 @@ struct ConversionResult {
 // only once it is complete.
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
                              const std::function<void(Stage)>& onStage = {},
-                             const FileCalls& calls = FileCalls::Posix());
+                             const FileCalls& calls = FileCalls::System());
 
 } // namespace morvane

@@ -1,7 +1,8 @@
-// File channels over POSIX. The input is opened for reading only. The
-// output goes to a temporary file beside its target and replaces the target
-// only once it is complete and closed, so a failure never leaves a partial
-// object or destroys an earlier one.
+// File channels over the operating system's files, one implementation per
+// system. Paths are UTF-8. The input is opened for reading only. The output
+// goes to a temporary file beside its target and replaces the target only
+// once it is complete and closed, so a failure never leaves a partial object
+// or destroys an earlier one.
 #pragma once
 
 #include "core/Channels.h"
@@ -10,30 +11,45 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <sys/types.h>
+#include <system_error>
 #include <vector>
 
 namespace morvane {
 
+// An open file as the system names it: a descriptor on POSIX, a handle on
+// Windows.
+#ifdef _WIN32
+using FileHandle = void*;
+inline constexpr FileHandle kNoFile = nullptr;
+#else
+using FileHandle = int;
+inline constexpr FileHandle kNoFile = -1;
+#endif
+
 // The system calls the channels make, replaceable so that tests can make
-// any of them fail.
+// any of them fail. Read and write return the bytes moved, close returns 0;
+// a failure returns -1 and leaves its code where the system keeps it
+// (errno on POSIX, GetLastError() on Windows).
 struct FileCalls {
-    std::function<ssize_t(int fd, void* buf, std::size_t n)> read;
-    std::function<ssize_t(int fd, const void* buf, std::size_t n)> write;
-    std::function<int(int fd)> close;
+    std::function<std::ptrdiff_t(FileHandle file, void* buf, std::size_t n)> read;
+    std::function<std::ptrdiff_t(FileHandle file, const void* buf, std::size_t n)> write;
+    std::function<int(FileHandle file)> close;
     std::size_t outputBuffer = 1 << 16;
 
-    static const FileCalls& Posix();
+    static const FileCalls& System();
 };
 
-// The I/O failure of an errno from an operation on `path`: a missing file
-// is "File not found", a missing folder of its path "Invalid filename".
-InOutFailure ErrnoFailure(int error, const std::string& path);
+// The I/O failure of the system's error code (errno on POSIX, GetLastError()
+// on Windows) from an operation on `path`: a missing file is "File not
+// found", a missing folder of its path "Invalid filename".
+InOutFailure SystemFailure(int error, const std::string& path);
+// The same for an error the standard library reports.
+InOutFailure SystemFailure(const std::error_code& error, const std::string& path);
 
 class InputFile final : public InputChannel {
 public:
     // Opens an existing file for reading.
-    explicit InputFile(const std::string& path, const FileCalls& calls = FileCalls::Posix());
+    explicit InputFile(const std::string& path, const FileCalls& calls = FileCalls::System());
     ~InputFile() override;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -46,7 +62,7 @@ private:
 
     const FileCalls& calls_;
     std::string path_;
-    int fd_ = -1;
+    FileHandle file_ = kNoFile;
     std::vector<std::uint8_t> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
@@ -56,7 +72,7 @@ private:
 class OutputFile final : public OutputChannel {
 public:
     // Checks that `path` may be replaced, then creates the temporary file.
-    explicit OutputFile(const std::string& path, const FileCalls& calls = FileCalls::Posix());
+    explicit OutputFile(const std::string& path, const FileCalls& calls = FileCalls::System());
     // Removes the temporary file unless Commit() has succeeded.
     ~OutputFile() override;
 
@@ -72,7 +88,7 @@ private:
     const FileCalls& calls_;
     std::string target_;
     std::string temporary_;
-    int fd_ = -1;
+    FileHandle file_ = kNoFile;
     bool committed_ = false;
 };
 

@@ -52,13 +52,13 @@ std::string ResolveLink(const std::string& path)
 
 } // namespace
 
-const FileCalls& FileCalls::Posix()
+const FileCalls& FileCalls::System()
 {
     static const FileCalls calls{::read, ::write, ::close};
     return calls;
 }
 
-InOutFailure ErrnoFailure(int error, const std::string& path)
+InOutFailure SystemFailure(int error, const std::string& path)
 {
     switch (error) {
     case ENOENT:
@@ -83,27 +83,33 @@ InOutFailure ErrnoFailure(int error, const std::string& path)
     }
 }
 
+InOutFailure SystemFailure(const std::error_code& error, const std::string& path)
+{
+    // Both of the standard library's categories carry errno values here.
+    return SystemFailure(error.value(), path);
+}
+
 InputFile::InputFile(const std::string& path, const FileCalls& calls)
     : calls_(calls), path_(path), buffer_(1 << 16)
 {
     // Opened without waiting: a pipe that nobody writes to would block the
     // open for ever, and so reads as an empty file instead.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0)
-        throw ErrnoFailure(errno, path_);
+    file_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file_ == kNoFile)
+        throw SystemFailure(errno, path_);
     struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        throw ErrnoFailure(EISDIR, path_);
+    if (::fstat(file_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(file_);
+        file_ = kNoFile;
+        throw SystemFailure(EISDIR, path_);
     }
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(file_, F_SETFL, ::fcntl(file_, F_GETFL) & ~O_NONBLOCK);
 }
 
 InputFile::~InputFile()
 {
-    if (fd_ >= 0)
-        calls_.close(fd_);
+    if (file_ != kNoFile)
+        calls_.close(file_);
 }
 
 void InputFile::ReadExact(std::uint8_t* dst, std::size_t n)
@@ -124,12 +130,12 @@ void InputFile::Fill()
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
-    ssize_t got;
+    std::ptrdiff_t got;
     do
-        got = calls_.read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        got = calls_.read(file_, buffer_.data() + end_, buffer_.size() - end_);
     while (got < 0 && errno == EINTR);
     if (got < 0)
-        throw ErrnoFailure(errno, path_);
+        throw SystemFailure(errno, path_);
     if (got == 0)
         atEnd_ = true;
     end_ += static_cast<std::size_t>(got);
@@ -137,12 +143,12 @@ void InputFile::Fill()
 
 void InputFile::Close()
 {
-    if (fd_ < 0)
+    if (file_ == kNoFile)
         return;
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = file_;
+    file_ = kNoFile;
     if (calls_.close(fd) != 0)
-        throw ErrnoFailure(errno, path_);
+        throw SystemFailure(errno, path_);
 }
 
 OutputFile::OutputFile(const std::string& path, const FileCalls& calls)
@@ -156,26 +162,26 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls)
         // before anything is written. So does a pipe or a device, which the
         // rename would replace by a plain file.
         if (!S_ISREG(st.st_mode))
-            throw ErrnoFailure(S_ISDIR(st.st_mode) ? EISDIR : EACCES, target_);
+            throw SystemFailure(S_ISDIR(st.st_mode) ? EISDIR : EACCES, target_);
         const int probe = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (probe < 0)
-            throw ErrnoFailure(errno, target_);
+            throw SystemFailure(errno, target_);
         ::close(probe);
         mode = st.st_mode & 07777;
     }
 
     std::string pattern = FolderOf(target_) + "/.morvane-XXXXXX";
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0)
-        throw ErrnoFailure(errno, target_);
+    file_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (file_ == kNoFile)
+        throw SystemFailure(errno, target_);
     temporary_ = pattern;
-    ::fchmod(fd_, mode);
+    ::fchmod(file_, mode);
 }
 
 OutputFile::~OutputFile()
 {
-    if (fd_ >= 0)
-        calls_.close(fd_);
+    if (file_ != kNoFile)
+        calls_.close(file_);
     if (!committed_ && !temporary_.empty())
         ::unlink(temporary_.c_str());
 }
@@ -183,14 +189,14 @@ OutputFile::~OutputFile()
 void OutputFile::Drain(const std::uint8_t* data, std::size_t n)
 {
     while (n > 0) {
-        const ssize_t put = calls_.write(fd_, data, n);
+        const std::ptrdiff_t put = calls_.write(file_, data, n);
         if (put < 0) {
             if (errno == EINTR)
                 continue;
-            throw ErrnoFailure(errno, target_);
+            throw SystemFailure(errno, target_);
         }
         if (put == 0)
-            throw ErrnoFailure(ENOSPC, target_);
+            throw SystemFailure(ENOSPC, target_);
         data += put;
         n -= static_cast<std::size_t>(put);
     }
@@ -198,10 +204,10 @@ void OutputFile::Drain(const std::uint8_t* data, std::size_t n)
 
 void OutputFile::CloseTemporary()
 {
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = file_;
+    file_ = kNoFile;
     if (calls_.close(fd) != 0)
-        throw ErrnoFailure(errno, target_);
+        throw SystemFailure(errno, target_);
 }
 
 void OutputFile::Commit()
@@ -209,7 +215,7 @@ void OutputFile::Commit()
     Flush();
     CloseTemporary();
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-        throw ErrnoFailure(errno, target_);
+        throw SystemFailure(errno, target_);
     committed_ = true;
 }
 

@@ -1,0 +1,83 @@
+#include "system/Console.h"
+
+#include "system/windows/Utf16.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+// The C run-time's own splitting of the command line into wide arguments,
+// by the rules that give main its narrow ones.
+struct MsvcrtStartupInfo {
+    int newMode;
+};
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int expandWildcards,
+                              MsvcrtStartupInfo* info);
+
+namespace morvane {
+
+namespace {
+
+bool IsConsole(HANDLE handle, DWORD& mode)
+{
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+}
+
+} // namespace
+
+ConsoleSession::ConsoleSession()
+{
+    // In text mode the run-time would write "\r\n" for every "\n".
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+
+    DWORD outputMode = 0;
+    DWORD errorMode = 0;
+    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    const bool outputIsConsole = IsConsole(output, outputMode);
+    const bool errorIsConsole = IsConsole(error, errorMode);
+    if (!outputIsConsole && !errorIsConsole)
+        return;
+
+    // The console is shared with the shell that started us: put back its
+    // code page and modes when we are done.
+    const UINT codePage = ::GetConsoleOutputCP();
+    ::SetConsoleOutputCP(CP_UTF8);
+    errorRedrawsLines_ =
+        errorIsConsole && ::SetConsoleMode(error, errorMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    restore_ = [=] {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::SetConsoleOutputCP(codePage);
+        if (errorIsConsole)
+            ::SetConsoleMode(error, errorMode);
+    };
+}
+
+ConsoleSession::~ConsoleSession()
+{
+    if (restore_)
+        restore_();
+}
+
+// The narrow argv holds the arguments in the ANSI code page, where a name
+// in another script has become question marks; the wide ones are whole.
+std::vector<std::string> ConsoleSession::Arguments(int, char**) const
+{
+    int argc = 0;
+    wchar_t** argv = nullptr;
+    wchar_t** env = nullptr;
+    MsvcrtStartupInfo info{0};
+    std::vector<std::string> arguments;
+    if (::__wgetmainargs(&argc, &argv, &env, 0, &info) < 0)
+        return arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(Utf8FromWide(argv[i]));
+    return arguments;
+}
+
+} // namespace morvane

@@ -1,0 +1,263 @@
+#include "system/FileChannels.h"
+
+#include "core/Random.h"
+#include "system/windows/Utf16.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <windows.h>
+
+namespace morvane {
+
+namespace {
+
+// Others may read, write, rename and delete a file while we have it open,
+// as they may on POSIX.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// ReadFile and WriteFile count bytes in 32 bits.
+constexpr std::size_t kLargestCall = std::size_t{1} << 30;
+// Names tried for a temporary before giving up, as mkstemp does.
+constexpr int kTemporaryAttempts = 100;
+
+// The path as the system takes it. Bytes that are not UTF-8 name no file.
+// A path of MAX_PATH characters or more, which a program without the
+// long-path opt-in cannot open, is refused here, where wine would look it
+// up and call it missing.
+std::wstring SystemPath(const std::string& path)
+{
+    std::optional<std::wstring> wide = WideFromUtf8(path);
+    if (!wide)
+        throw SystemFailure(ERROR_INVALID_NAME, path);
+    if (wide->size() >= MAX_PATH)
+        throw SystemFailure(ERROR_FILENAME_EXCED_RANGE, path);
+    return *std::move(wide);
+}
+
+// The temporary goes into the target's folder, so that moving it over the
+// target renames and never copies. A drive-relative "C:car.lwo" keeps its
+// "C:".
+std::string FolderPrefix(const std::string& path)
+{
+    const std::size_t end = path.find_last_of("\\/:");
+    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+// A name no other run is likely to pick at the same moment; CREATE_NEW makes
+// sure of it.
+std::string TemporaryName(std::uint64_t attempt)
+{
+    static std::atomic<std::uint64_t> counter{0};
+    const std::uint64_t seed = (std::uint64_t{::GetCurrentProcessId()} << 32) ^ ::GetTickCount64();
+    RandomGenerator random(RandomGenerator::DeriveSeed(seed, counter++ + attempt));
+    char name[32];
+    std::snprintf(name, sizeof name, ".morvane-%08lx", static_cast<unsigned long>(random.Random() * 0x1p32));
+    return name;
+}
+
+} // namespace
+
+const FileCalls& FileCalls::System()
+{
+    static const FileCalls calls{
+        [](FileHandle file, void* buf, std::size_t n) -> std::ptrdiff_t {
+            DWORD got = 0;
+            if (!::ReadFile(file, buf, static_cast<DWORD>(std::min(n, kLargestCall)), &got, nullptr))
+                return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1; // a pipe whose writer is done
+            return static_cast<std::ptrdiff_t>(got);
+        },
+        [](FileHandle file, const void* buf, std::size_t n) -> std::ptrdiff_t {
+            DWORD put = 0;
+            if (!::WriteFile(file, buf, static_cast<DWORD>(std::min(n, kLargestCall)), &put, nullptr))
+                return -1;
+            return static_cast<std::ptrdiff_t>(put);
+        },
+        [](FileHandle file) { return ::CloseHandle(file) ? 0 : -1; },
+    };
+    return calls;
+}
+
+InOutFailure SystemFailure(int error, const std::string&)
+{
+    // Windows tells a missing file from a missing folder by itself.
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+        return InOutFailure(InOutFailure::kFileNotFound);
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+        return InOutFailure(InOutFailure::kInvalidFilename);
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return InOutFailure(InOutFailure::kTooManyOpenFiles);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION: // open in a program that shares it with nobody
+    case ERROR_LOCK_VIOLATION:
+        return InOutFailure(InOutFailure::kAccessDenied);
+    default:
+        return InOutFailure::Unmapped(error);
+    }
+}
+
+InOutFailure SystemFailure(const std::error_code& error, const std::string& path)
+{
+    if (error.category() == std::system_category())
+        return SystemFailure(error.value(), path);
+    // The C run-time's errno, which the standard library passes on from
+    // its folder calls.
+    switch (error.value()) {
+    case ENOENT:
+        return SystemFailure(ERROR_FILE_NOT_FOUND, path);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+        return SystemFailure(ERROR_PATH_NOT_FOUND, path);
+    case EMFILE:
+        return SystemFailure(ERROR_TOO_MANY_OPEN_FILES, path);
+    case EACCES:
+        return SystemFailure(ERROR_ACCESS_DENIED, path);
+    default:
+        return InOutFailure::Unmapped(error.value());
+    }
+}
+
+InputFile::InputFile(const std::string& path, const FileCalls& calls)
+    : calls_(calls), path_(path), buffer_(1 << 16)
+{
+    const HANDLE file = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw SystemFailure(static_cast<int>(::GetLastError()), path_);
+    file_ = file;
+}
+
+InputFile::~InputFile()
+{
+    if (file_ != kNoFile)
+        calls_.close(file_);
+}
+
+void InputFile::ReadExact(std::uint8_t* dst, std::size_t n)
+{
+    while (end_ - begin_ < n) {
+        if (atEnd_) {
+            begin_ = end_;
+            throw InOutFailure(InOutFailure::kReadBeyondEnd);
+        }
+        Fill();
+    }
+    std::memcpy(dst, buffer_.data() + begin_, n);
+    begin_ += n;
+}
+
+void InputFile::Fill()
+{
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    const std::ptrdiff_t got = calls_.read(file_, buffer_.data() + end_, buffer_.size() - end_);
+    if (got < 0)
+        throw SystemFailure(static_cast<int>(::GetLastError()), path_);
+    if (got == 0)
+        atEnd_ = true;
+    end_ += static_cast<std::size_t>(got);
+}
+
+void InputFile::Close()
+{
+    if (file_ == kNoFile)
+        return;
+    const FileHandle file = file_;
+    file_ = kNoFile;
+    if (calls_.close(file) != 0)
+        throw SystemFailure(static_cast<int>(::GetLastError()), path_);
+}
+
+OutputFile::OutputFile(const std::string& path, const FileCalls& calls)
+    : OutputChannel(calls.outputBuffer), calls_(calls), target_(path)
+{
+    const std::wstring target = SystemPath(target_);
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // The target must be replaceable as if it were written in place: a
+        // read-only file or a folder of that name refuses the conversion
+        // before anything is written, whoever runs it. So does a device,
+        // which the move would not replace.
+        if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+            throw SystemFailure(ERROR_ACCESS_DENIED, target_);
+        const HANDLE probe =
+            ::CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (probe == INVALID_HANDLE_VALUE)
+            throw SystemFailure(static_cast<int>(::GetLastError()), target_);
+        const DWORD type = ::GetFileType(probe);
+        ::CloseHandle(probe);
+        if (type != FILE_TYPE_DISK)
+            throw SystemFailure(ERROR_ACCESS_DENIED, target_);
+    }
+
+    const std::string folder = FolderPrefix(target_);
+    for (int attempt = 0; file_ == kNoFile; ++attempt) {
+        const std::string temporary = folder + TemporaryName(static_cast<std::uint64_t>(attempt));
+        const HANDLE file = ::CreateFileW(SystemPath(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            file_ = file;
+            temporary_ = temporary;
+            break;
+        }
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ||
+            attempt + 1 == kTemporaryAttempts)
+            throw SystemFailure(static_cast<int>(error), target_);
+    }
+}
+
+OutputFile::~OutputFile()
+{
+    if (file_ != kNoFile)
+        calls_.close(file_);
+    if (!committed_ && !temporary_.empty()) {
+        if (const std::optional<std::wstring> temporary = WideFromUtf8(temporary_))
+            ::DeleteFileW(temporary->c_str());
+    }
+}
+
+void OutputFile::Drain(const std::uint8_t* data, std::size_t n)
+{
+    while (n > 0) {
+        const std::ptrdiff_t put = calls_.write(file_, data, n);
+        if (put < 0)
+            throw SystemFailure(static_cast<int>(::GetLastError()), target_);
+        if (put == 0)
+            throw SystemFailure(ERROR_DISK_FULL, target_);
+        data += put;
+        n -= static_cast<std::size_t>(put);
+    }
+}
+
+void OutputFile::CloseTemporary()
+{
+    const FileHandle file = file_;
+    file_ = kNoFile;
+    if (calls_.close(file) != 0)
+        throw SystemFailure(static_cast<int>(::GetLastError()), target_);
+}
+
+void OutputFile::Commit()
+{
+    Flush();
+    CloseTemporary();
+    if (!::MoveFileExW(SystemPath(temporary_).c_str(), SystemPath(target_).c_str(),
+                       MOVEFILE_REPLACE_EXISTING))
+        throw SystemFailure(static_cast<int>(::GetLastError()), target_);
+    committed_ = true;
+}
+
+} // namespace morvane
