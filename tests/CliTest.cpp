@@ -1,5 +1,10 @@
 // The command line: runs the built morvane-cli on temporary folders and
-// checks its exit status, its lines and the objects it writes.
+// checks its exit status, its lines and the objects it writes. Another build
+// of it can stand in, such as the Windows one under wine:
+//   MORVANE_CLI_COMMAND   the shell command that runs it
+//   MORVANE_CLI_SYSTEM    "windows" when it is a Windows program
+//   MORVANE_CLI_REFERENCE the command of a second build, whose objects it
+//                         must match byte for byte
 
 #include "TestSupport.h"
 
@@ -9,12 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -58,13 +68,39 @@ std::string Slurp(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs the command line in folder `cwd` with `args`, behind `prefix` (a
-// command that runs the rest) when one is given.
-CliRun Cli(const std::string& cwd, const std::vector<std::string>& args, const std::string& prefix = "")
+// The command that runs the program under test.
+const std::string& Program()
+{
+    static const std::string program = [] {
+        const char* command = std::getenv("MORVANE_CLI_COMMAND");
+        return command != nullptr ? std::string(command) : Quote(MORVANE_CLI);
+    }();
+    return program;
+}
+
+bool WindowsProgram()
+{
+    const char* system = std::getenv("MORVANE_CLI_SYSTEM");
+    return system != nullptr && std::strcmp(system, "windows") == 0;
+}
+
+// `text` with "/" as the program under test separates folders in the paths
+// it finds: "\" on Windows.
+std::string Native(std::string text)
+{
+    if (WindowsProgram())
+        std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+// Runs `program` in folder `cwd` with `args`, behind `prefix` (a command
+// that runs the rest) when one is given.
+CliRun RunProgram(const std::string& program, const std::string& cwd, const std::vector<std::string>& args,
+                  const std::string& prefix = "")
 {
     static TempDir captures;
     std::string command = "cd ";
-    for (const std::string& part : {Quote(cwd), std::string(" && "), prefix, Quote(MORVANE_CLI)})
+    for (const std::string& part : {Quote(cwd), std::string(" && "), prefix, program})
         command.append(part);
     for (const std::string& a : args)
         command.append(1, ' ').append(Quote(a));
@@ -76,6 +112,12 @@ CliRun Cli(const std::string& cwd, const std::vector<std::string>& args, const s
     run.out = Slurp(captures / "out");
     run.err = Slurp(captures / "err");
     return run;
+}
+
+// Runs the program under test.
+CliRun Cli(const std::string& cwd, const std::vector<std::string>& args, const std::string& prefix = "")
+{
+    return RunProgram(Program(), cwd, args, prefix);
 }
 
 GmtModel Model(std::size_t variant)
@@ -170,12 +212,14 @@ TEST(Cli, FailureLines)
 
 // An object that cannot be replaced, or a folder where no file can be
 // created, fails with "File access denied" and changes nothing. Root may
-// write anywhere, so as root the command line runs as the user nobody.
+// write anywhere, so as root the command line runs as the user nobody. A
+// Windows program sees a file without write bits as read-only, which refuses
+// even root, and a folder's read-only attribute refuses nothing.
 TEST(Cli, ReadOnlyObjectOrFolderIsAccessDenied)
 {
     TempDir dir;
     std::string prefix;
-    if (::geteuid() == 0) {
+    if (::geteuid() == 0 && !WindowsProgram()) {
         if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "running as root without setpriv";
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
@@ -195,12 +239,14 @@ TEST(Cli, ReadOnlyObjectOrFolderIsAccessDenied)
 
     ASSERT_EQ(::chmod((dir / "car.lwo").c_str(), 0644), 0);
     fs::remove(dir / "car.lwo");
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-    run = Cli(dir.Path(), {"car.gmt"}, prefix);
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "morvane-cli: car.gmt: File access denied.\n");
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt"}));
+    if (!WindowsProgram()) {
+        ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+        run = Cli(dir.Path(), {"car.gmt"}, prefix);
+        ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "morvane-cli: car.gmt: File access denied.\n");
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt"}));
+    }
 
     // The input needs only to be readable.
     ASSERT_EQ(::chmod((dir / "car.gmt").c_str(), 0444), 0);
@@ -276,10 +322,10 @@ TEST(Cli, FoldersGiveTheirGmtFilesInSortedOrder)
     fs::create_directory(dir / "in/folder.gmt");
     const CliRun run = Cli(dir.Path(), {"--seed", "9", "in"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "in/a.gmt -> in/a.lwo (7 points, 3 triangles, 2 surfaces)\n"
-                       "in/b.GMT -> in/b.lwo (8 points, 4 triangles, 2 surfaces)\n"
-                       "in/sub/A.gmt -> in/sub/A.lwo (10 points, 6 triangles, 2 surfaces)\n"
-                       "in/sub/c.Gmt -> in/sub/c.lwo (9 points, 5 triangles, 2 surfaces)\n");
+    EXPECT_EQ(run.out, Native("in/a.gmt -> in/a.lwo (7 points, 3 triangles, 2 surfaces)\n"
+                              "in/b.GMT -> in/b.lwo (8 points, 4 triangles, 2 surfaces)\n"
+                              "in/sub/A.gmt -> in/sub/A.lwo (10 points, 6 triangles, 2 surfaces)\n"
+                              "in/sub/c.Gmt -> in/sub/c.lwo (9 points, 5 triangles, 2 surfaces)\n"));
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(fs::exists(dir / "in/d.lwo"));
     EXPECT_FALSE(fs::exists(dir / "in/e.g.lwo"));
@@ -353,7 +399,7 @@ TEST(Cli, ParallelWorkersWriteTheSameBytes)
         WriteFile(dir / "stop" + Numbered(i, ".gmt"), i == 4 ? Truncated() : BuildGmt(Model(i % 5)));
     const CliRun stop = Cli(dir / "stop", {"--seed", "7", "-j", "2", "."});
     EXPECT_EQ(stop.status, 1);
-    EXPECT_EQ(stop.err, "morvane-cli: ./m4.gmt: Read beyond end of file.\n");
+    EXPECT_EQ(stop.err, Native("morvane-cli: ./m4.gmt: Read beyond end of file.\n"));
     std::istringstream lines(stop.out);
     std::string line;
     std::size_t reported = 0;
@@ -374,6 +420,123 @@ TEST(Cli, ParallelWorkersWriteTheSameBytes)
                 SameBytes(ReadFile(dir / "stop" + Numbered(i, ".lwo")), ExpectedAt(Model(i % 5), 7, i)));
         }
     }
+}
+
+// Arguments reach the program as UTF-8 whatever the console's code page.
+TEST(Cli, NamesInAnyScript)
+{
+    TempDir dir;
+    fs::create_directories(dir / "modèles");
+    WriteFile(dir / "é.gmt", BuildGmt(Model(0)));
+    WriteFile(dir / "模型.gmt", BuildGmt(Model(1)));
+    WriteFile(dir / "modèles/voiture.gmt", BuildGmt(Model(2)));
+    const CliRun run = Cli(dir.Path(), {"--seed", "4", "é.gmt", "模型.gmt", "modèles"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              Native("é.gmt -> é.lwo (7 points, 3 triangles, 2 surfaces)\n"
+                     "模型.gmt -> 模型.lwo (8 points, 4 triangles, 2 surfaces)\n"
+                     "modèles/voiture.gmt -> modèles/voiture.lwo (9 points, 5 triangles, 2 surfaces)\n"));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "模型.lwo"), ExpectedAt(Model(1), 4, 1)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "modèles/voiture.lwo"), ExpectedAt(Model(2), 4, 2)));
+}
+
+// On Windows "\" separates folders as "/" does, and a path with a drive
+// letter is a path. Under wine, drive Z: is the root of the file system.
+TEST(Cli, WindowsPaths)
+{
+    if (!WindowsProgram())
+        GTEST_SKIP() << "a backslash is part of a name on POSIX";
+    TempDir dir;
+    fs::create_directories(dir / "in/sub");
+    WriteFile(dir / "in/sub/car.gmt", BuildGmt(Model(0)));
+    const std::string drivePath = "Z:" + Native(dir / "in/sub/car.gmt");
+    const CliRun run = Cli(dir.Path(), {"--seed", "3", "in\\sub\\car.gmt", drivePath, "in/sub/car.gmt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "in\\sub\\car.gmt -> in\\sub\\car.lwo (7 points, 3 triangles, 2 surfaces)\n" +
+                           drivePath + " -> " + drivePath.substr(0, drivePath.size() - 4) +
+                           ".lwo (7 points, 3 triangles, 2 surfaces)\n"
+                           "in/sub/car.gmt -> in/sub/car.lwo (7 points, 3 triangles, 2 surfaces)\n");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "in/sub/car.lwo"), ExpectedAt(Model(0), 3, 2)));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"in"});
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Models of every kind the fixture writer makes: the sample, the fuzzer's
+// seeds, and models of random sizes, groups, textures and bit patterns,
+// some of them failing. Equal `count` gives equal files.
+void WriteCorpus(const std::string& folder, std::size_t count)
+{
+    fs::create_directories(folder);
+    WriteFile(folder + "/sample.gmt", ReadFile(MORVANE_SAMPLE_GMT));
+    for (const auto& seed : fs::directory_iterator(MORVANE_FUZZ_CORPUS))
+        fs::copy_file(seed.path(), folder + "/seed-" + seed.path().filename().string());
+
+    std::mt19937 random(20240601);
+    const auto below = [&](std::uint32_t n) { return static_cast<std::size_t>(random() % n); };
+    for (std::size_t i = 0; i < count; ++i) {
+        GmtModel m;
+        const std::size_t groups = 1 + below(6);
+        for (std::size_t g = 0; g < groups; ++g) {
+            test::GmtGroup group =
+                test::StripGroup(3 + below(i % 3 == 0 ? 4000 : 200), "mat" + std::to_string(g));
+            for (test::GmtVertex& v : group.vertices) {
+                // Every fifth model takes any bit pattern: infinities, NaNs, subnormals.
+                const auto value = [&] {
+                    return i % 5 == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(random()))
+                                      : std::ldexp(static_cast<float>(random() % 20001) - 10000.0f,
+                                                   static_cast<int>(below(40)) - 20);
+                };
+                v = {value(), value(), value(), value(), value()};
+            }
+            if (below(2) == 0)
+                group.textures = {"tex" + std::to_string(g) + ".dds"};
+            m.groups.push_back(group);
+        }
+        ByteVector bytes = BuildGmt(m);
+        if (i % 7 == 6)
+            bytes.resize(below(static_cast<std::uint32_t>(bytes.size())));
+        char name[32];
+        std::snprintf(name, sizeof name, "/model_%03zu.gmt", i);
+        WriteFile(folder + name, bytes);
+    }
+}
+
+// Every object, line and exit status equal to those of the reference build
+// with the same seed, the program under test on two workers.
+TEST(Cli, SameObjectsAsTheReferenceBuild)
+{
+    const char* reference = std::getenv("MORVANE_CLI_REFERENCE");
+    if (reference == nullptr)
+        GTEST_SKIP() << "no reference build to compare with (MORVANE_CLI_REFERENCE)";
+    TempDir dir;
+    constexpr std::size_t kGenerated = 60;
+    WriteCorpus(dir / "mine/corpus", kGenerated);
+    WriteCorpus(dir / "theirs/corpus", kGenerated);
+    const CliRun mine = Cli(dir / "mine", {"-k", "-j", "2", "--seed", "77", "corpus"});
+    const CliRun theirs = RunProgram(reference, dir / "theirs", {"-k", "--seed", "77", "corpus"});
+    EXPECT_EQ(mine.status, 1) << "the corpus holds failing models";
+    EXPECT_EQ(theirs.status, 1);
+    EXPECT_EQ(mine.out, Native(theirs.out));
+    EXPECT_EQ(mine.err, Native(theirs.err));
+
+    std::vector<std::string> objects;
+    for (const auto& entry : fs::directory_iterator(dir / "theirs/corpus")) {
+        if (entry.path().extension() == ".lwo")
+            objects.push_back(entry.path().filename().string());
+    }
+    EXPECT_GT(objects.size(), kGenerated / 2);
+    for (const std::string& name : objects)
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "mine/corpus/" + name), ReadFile(dir / "theirs/corpus/" + name)))
+            << name;
+    EXPECT_EQ(NamesIn(dir / "mine/corpus"), NamesIn(dir / "theirs/corpus"));
 }
 
 } // namespace

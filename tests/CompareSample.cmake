@@ -1,8 +1,9 @@
 # Rebuilds examples/sample.gmt with make_sample into the build folder and
 # compares it byte for byte with the committed file.
-#   cmake -DMAKE_SAMPLE=... -DOUTPUT=... -DEXPECTED=... -P CompareSample.cmake
+#   cmake -DMAKE_SAMPLE=... -DOUTPUT=... -DEXPECTED=... [-DEMULATOR=...] -P CompareSample.cmake
+# EMULATOR runs make_sample when it is built for another system.
 file(REMOVE "${OUTPUT}")
-execute_process(COMMAND "${MAKE_SAMPLE}" "${OUTPUT}" RESULT_VARIABLE result)
+execute_process(COMMAND ${EMULATOR} "${MAKE_SAMPLE}" "${OUTPUT}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "make_sample failed: ${result}")
 endif()

@@ -9,6 +9,7 @@
 #include "core/Failures.h"
 #include "lwo/LwoWriter.h"
 #include "system/FileChannels.h"
+#include "system/Utf8Paths.h"
 #include "window/StatusTexts.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace morvane {
 namespace {
@@ -28,6 +33,9 @@ namespace fs = std::filesystem;
 using test::BuildGmt;
 using test::ByteVector;
 using test::GmtModel;
+using test::IoError;
+using test::kDeviceError;
+using test::kDiskFull;
 using test::ReadFile;
 using test::SameBytes;
 using test::TempDir;
@@ -48,7 +56,7 @@ struct Outcome {
     ConversionResult result;
 };
 
-Outcome Convert(const std::string& path, std::uint64_t seed = 1, const FileCalls& calls = FileCalls::Posix())
+Outcome Convert(const std::string& path, std::uint64_t seed = 1, const FileCalls& calls = FileCalls::System())
 {
     // One set of tables for every conversion, as the window and the command
     // line keep them (and allocating 3.8 MB each time is slow).
@@ -145,20 +153,33 @@ TEST(Conversion, AnInputEndingInLwoIsReplacedByItsOwnConversion)
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.lwo"}));
 }
 
+// Whether nobody may write to the file at `path`: no write bits on POSIX,
+// the read-only attribute on Windows.
+bool IsReadOnly(const std::string& path)
+{
+    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (fs::status(PathFromUtf8(path)).permissions() & writable) == fs::perms::none;
+}
+
+// Makes the file at `path` read-only, as IsReadOnly tells it.
+void MakeReadOnly(const std::string& path)
+{
+    fs::permissions(PathFromUtf8(path),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 // The input is opened for reading only.
 TEST(Conversion, ReadOnlyInputConverts)
 {
     TempDir dir;
     const ByteVector gmt = BuildGmt(SmallModel());
     WriteFile(dir / "ro.gmt", gmt);
-    ASSERT_EQ(::chmod((dir / "ro.gmt").c_str(), 0444), 0);
+    MakeReadOnly(dir / "ro.gmt");
     const Outcome run = Convert(dir / "ro.gmt", 3);
     EXPECT_EQ(run.failure, "");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "ro.lwo"), Expected(SmallModel(), 3)));
     EXPECT_EQ(ReadFile(dir / "ro.gmt"), gmt) << "reading never changes the input";
-    struct stat st {};
-    ASSERT_EQ(::stat((dir / "ro.gmt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_TRUE(IsReadOnly(dir / "ro.gmt"));
 }
 
 TEST(Conversion, AnExistingObjectIsReplacedCompletely)
@@ -175,8 +196,66 @@ TEST(Conversion, AnExistingObjectIsReplacedCompletely)
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
 }
 
+// Paths are UTF-8 however the system spells them: names in other scripts,
+// in a folder whose own name is not ASCII.
+TEST(Conversion, NamesInAnyScriptConvert)
+{
+    TempDir dir;
+    fs::create_directory(PathFromUtf8(dir / "modèles"));
+    const char* names[] = {"é.gmt", "模型.gmt", "modèles/voiture.gmt"};
+    for (const char* name : names)
+        WriteFile(dir / name, BuildGmt(SmallModel()));
+    for (const char* name : names) {
+        const Outcome run = Convert(dir / name, 6);
+        ASSERT_EQ(run.failure, "") << name;
+        EXPECT_EQ(run.result.output, BaseName(dir / name) + ".lwo");
+        EXPECT_TRUE(SameBytes(ReadFile(run.result.output), Expected(SmallModel(), 6))) << name;
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"modèles", "é.gmt", "é.lwo", "模型.gmt", "模型.lwo"}));
+}
+
+TEST(Conversion, BackslashesSeparateFolders)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "on POSIX a backslash is part of a name";
+#else
+    TempDir dir;
+    fs::create_directory(PathFromUtf8(dir / "sub"));
+    WriteFile(dir / "sub/car.gmt", BuildGmt(SmallModel()));
+    const Outcome run = Convert(dir.Path() + "\\sub\\car.gmt", 2);
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(run.result.output, dir.Path() + "\\sub\\car.lwo");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "sub/car.lwo"), Expected(SmallModel(), 2)));
+#endif
+}
+
+// A program that holds the object open and shares it with nobody (an
+// editor, a viewer) keeps it: the conversion fails before writing.
+TEST(Conversion, AnObjectHeldOpenElsewhereIsAccessDenied)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "POSIX has no sharing modes that lock others out";
+#else
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    const ByteVector old = {'o', 'l', 'd'};
+    WriteFile(dir / "car.lwo", old);
+    const HANDLE held = ::CreateFileW(PathFromUtf8(dir / "car.lwo").c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const Outcome run = Convert(dir / "car.gmt");
+    ::CloseHandle(held);
+    EXPECT_EQ(run.failure, "File access denied");
+    EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
+#endif
+}
+
 TEST(Conversion, ANewObjectFollowsTheUmaskAReplacedOneKeepsItsMode)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files have no mode bits";
+#else
     TempDir dir;
     WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
     const mode_t mask = ::umask(0);
@@ -190,6 +269,7 @@ TEST(Conversion, ANewObjectFollowsTheUmaskAReplacedOneKeepsItsMode)
     ASSERT_EQ(Convert(dir / "car.gmt").failure, "");
     ASSERT_EQ(::stat((dir / "car.lwo").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+#endif
 }
 
 // A folder at the output path fails before anything is written.
@@ -207,26 +287,40 @@ TEST(Conversion, AFolderAtTheOutputPathIsAccessDenied)
     EXPECT_TRUE(fs::is_empty(dir / "car.lwo"));
 }
 
-TEST(Conversion, ReadOnlyObjectOrFolderIsAccessDenied)
+// On Windows the read-only attribute refuses whoever runs the conversion;
+// on POSIX root may write to a file without write bits.
+TEST(Conversion, ReadOnlyObjectIsAccessDenied)
 {
+#ifndef _WIN32
     if (::geteuid() == 0)
         GTEST_SKIP() << "root may write to read-only files";
+#endif
     TempDir dir;
     WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
     const ByteVector old(10, 1);
     WriteFile(dir / "car.lwo", old);
-    ::chmod((dir / "car.lwo").c_str(), 0444);
-    Outcome run = Convert(dir / "car.gmt");
+    MakeReadOnly(dir / "car.lwo");
+    const Outcome run = Convert(dir / "car.gmt");
     EXPECT_EQ(run.failure, "File access denied");
     EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
+}
 
-    ::chmod((dir / "car.lwo").c_str(), 0644);
-    fs::remove(dir / "car.lwo");
+TEST(Conversion, ReadOnlyFolderIsAccessDenied)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows folder's read-only attribute does not stop files being created in it";
+#else
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write to read-only folders";
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
     ::chmod(dir.Path().c_str(), 0555);
-    run = Convert(dir / "car.gmt");
+    const Outcome run = Convert(dir / "car.gmt");
     ::chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(run.failure, "File access denied");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt"}));
+#endif
 }
 
 // The messages of failed opens.
@@ -256,7 +350,7 @@ TEST(Conversion, OpenFailures)
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"folder.gmt", "plain"})) << "nothing was created";
 }
 
-TEST(ErrnoFailure, Mapping)
+TEST(SystemFailure, Mapping)
 {
     TempDir dir;
     struct Case {
@@ -264,6 +358,34 @@ TEST(ErrnoFailure, Mapping)
         int code;
         const char* message;
     };
+#ifdef _WIN32
+    const Case cases[] = {
+        {ERROR_FILE_NOT_FOUND, 2, "File not found"},
+        {ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
+        {ERROR_INVALID_NAME, 3, "Invalid filename"},
+        {ERROR_FILENAME_EXCED_RANGE, 3, "Invalid filename"},
+        {ERROR_INVALID_DRIVE, 3, "Invalid filename"},
+        {ERROR_BAD_NETPATH, 3, "Invalid filename"},
+        {ERROR_TOO_MANY_OPEN_FILES, 4, "Too many open files"},
+        {ERROR_ACCESS_DENIED, 5, "File access denied"},
+        {ERROR_WRITE_PROTECT, 5, "File access denied"},
+        {ERROR_SHARING_VIOLATION, 5, "File access denied"},
+        {ERROR_DISK_FULL, 112, "I/O error 112"},
+        {ERROR_HANDLE_DISK_FULL, 39, "I/O error 39"},
+        {ERROR_NOT_READY, 21, "I/O error 21"},
+    };
+    for (const Case& c : cases) {
+        const InOutFailure f = SystemFailure(c.error, dir / "x.gmt");
+        EXPECT_EQ(f.Code(), c.code) << c.error;
+        EXPECT_STREQ(f.what(), c.message) << c.error;
+    }
+    // What the standard library passes on from the C run-time's folder calls.
+    EXPECT_STREQ(SystemFailure(std::error_code(EACCES, std::generic_category()), dir.Path()).what(),
+                 "File access denied");
+    EXPECT_STREQ(
+        SystemFailure(std::error_code(ERROR_ACCESS_DENIED, std::system_category()), dir.Path()).what(),
+        "File access denied");
+#else
     const Case cases[] = {
         {ENOTDIR, 3, "Invalid filename"},   {ENAMETOOLONG, 3, "Invalid filename"},
         {EINVAL, 3, "Invalid filename"},    {ELOOP, 3, "Invalid filename"},
@@ -274,12 +396,13 @@ TEST(ErrnoFailure, Mapping)
         {EIO, EIO, "I/O error 5"},
     };
     for (const Case& c : cases) {
-        const InOutFailure f = ErrnoFailure(c.error, dir / "x.gmt");
+        const InOutFailure f = SystemFailure(c.error, dir / "x.gmt");
         EXPECT_EQ(f.Code(), c.code) << c.error;
         EXPECT_STREQ(f.what(), c.message) << c.error;
     }
-    EXPECT_STREQ(ErrnoFailure(ENOENT, dir / "x.gmt").what(), "File not found");
-    EXPECT_STREQ(ErrnoFailure(ENOENT, dir / "none/x.gmt").what(), "Invalid filename");
+    EXPECT_STREQ(SystemFailure(ENOENT, dir / "x.gmt").what(), "File not found");
+    EXPECT_STREQ(SystemFailure(ENOENT, dir / "none/x.gmt").what(), "Invalid filename");
+#endif
     EXPECT_STREQ(InOutFailure(100).what(), "Read beyond end of file");
 }
 
@@ -295,7 +418,7 @@ TEST(Conversion, TruncatedInputFailsAndLeavesTheOldObject)
     WriteFile(dir / "cut.lwo", old);
     WriteFile(dir / "cut.gmt", gmt);
     for (std::size_t size = gmt.size(); size-- > 0;) {
-        ASSERT_EQ(::truncate((dir / "cut.gmt").c_str(), static_cast<off_t>(size)), 0);
+        fs::resize_file(PathFromUtf8(dir / "cut.gmt"), size);
         const Outcome run = Convert(dir / "cut.gmt");
         ASSERT_EQ(run.failure, "Read beyond end of file") << "cut at " << size;
         ASSERT_EQ(run.code, 100);
@@ -323,33 +446,34 @@ TEST(Conversion, AFailedWriteLeavesNoTemporaryAndTheOldObject)
     const ByteVector old = {'o', 'l', 'd'};
     WriteFile(dir / "car.lwo", old);
 
-    FileCalls calls = FileCalls::Posix();
+    const FileCalls& system = FileCalls::System();
+    FileCalls calls = system;
     calls.outputBuffer = 64;
     int writes = 0;
-    calls.write = [&](int fd, const void* buf, std::size_t n) -> ssize_t {
+    calls.write = [&](FileHandle file, const void* buf, std::size_t n) -> std::ptrdiff_t {
         if (++writes == 3) {
-            errno = ENOSPC;
+            test::SetSystemError(kDiskFull);
             return -1;
         }
-        return ::write(fd, buf, n);
+        return system.write(file, buf, n);
     };
     const Outcome run = Convert(dir / "car.gmt", 1, calls);
-    EXPECT_EQ(run.failure, "I/O error 28");
+    EXPECT_EQ(run.failure, IoError(kDiskFull));
     EXPECT_EQ(run.stages, (std::vector<Stage>{Stage::Reading, Stage::Writing}));
     EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"})) << "no .morvane-* file is left";
 
     // A failing close of the finished temporary file, likewise.
-    FileCalls closing = FileCalls::Posix();
+    FileCalls closing = system;
     int closes = 0;
-    closing.close = [&](int fd) {
+    closing.close = [&](FileHandle file) {
         ++closes;
-        ::close(fd);
-        errno = EIO;
+        system.close(file);
+        test::SetSystemError(kDeviceError);
         return closes == 2 ? -1 : 0; // the input's close succeeds, the output's fails
     };
     const Outcome closed = Convert(dir / "car.gmt", 1, closing);
-    EXPECT_EQ(closed.failure, "I/O error 5");
+    EXPECT_EQ(closed.failure, IoError(kDeviceError));
     EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
 }
@@ -360,14 +484,14 @@ TEST(Conversion, AFailedInputCloseEndsTheConversionBeforeWriting)
     WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
     const ByteVector old = {'o', 'l', 'd'};
     WriteFile(dir / "car.lwo", old);
-    FileCalls calls = FileCalls::Posix();
-    calls.close = [](int fd) {
-        ::close(fd);
-        errno = EIO;
+    FileCalls calls = FileCalls::System();
+    calls.close = [](FileHandle file) {
+        FileCalls::System().close(file);
+        test::SetSystemError(kDeviceError);
         return -1;
     };
     const Outcome run = Convert(dir / "car.gmt", 1, calls);
-    EXPECT_EQ(run.failure, "I/O error 5");
+    EXPECT_EQ(run.failure, IoError(kDeviceError));
     EXPECT_EQ(run.stages, std::vector<Stage>{Stage::Reading});
     EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));

@@ -12,13 +12,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace morvane::test {
@@ -41,23 +39,24 @@ struct Injection {
 };
 
 // The system's file calls with the faults of an Injection, counting every
-// call. A failing close still releases the descriptor, as close() does.
+// call. A failing close still releases the file, as close() does.
 class InjectedCalls {
 public:
     explicit InjectedCalls(const Injection& injection) : injection_(injection)
     {
-        calls_.read = [this](int fd, void* buf, std::size_t n) -> ssize_t {
+        const FileCalls& system = FileCalls::System();
+        calls_.read = [this, &system](FileHandle file, void* buf, std::size_t n) -> std::ptrdiff_t {
             if (Interrupted(Call::Read) || Fails(Call::Read))
                 return -1;
-            return ::read(fd, buf, std::min(n, injection_.chunk));
+            return system.read(file, buf, std::min(n, injection_.chunk));
         };
-        calls_.write = [this](int fd, const void* buf, std::size_t n) -> ssize_t {
+        calls_.write = [this, &system](FileHandle file, const void* buf, std::size_t n) -> std::ptrdiff_t {
             if (Interrupted(Call::Write) || Fails(Call::Write))
                 return -1;
-            return ::write(fd, buf, std::min(n, injection_.chunk));
+            return system.write(file, buf, std::min(n, injection_.chunk));
         };
-        calls_.close = [this](int fd) {
-            const int result = ::close(fd);
+        calls_.close = [this, &system](FileHandle file) {
+            const int result = system.close(file);
             return Fails(Call::Close) ? -1 : result;
         };
         calls_.outputBuffer = injection_.outputBuffer;
@@ -83,7 +82,7 @@ private:
         const std::size_t n = ++counts_[static_cast<std::size_t>(call)];
         if (call != injection_.call || n != injection_.failAt)
             return false;
-        errno = injection_.error;
+        SetSystemError(injection_.error);
         return true;
     }
 
@@ -160,7 +159,7 @@ TEST_F(FaultInjection, FullDiskAtAnyWriteKeepsEarlierObject)
     WriteFile(object_, earlier_);
 
     for (std::size_t n = 1; n <= writes; ++n) {
-        ASSERT_EQ(Convert({.call = Call::Write, .failAt = n, .error = ENOSPC}), "I/O error 28")
+        ASSERT_EQ(Convert({.call = Call::Write, .failAt = n, .error = kDiskFull}), IoError(kDiskFull))
             << "write " << n << " of " << writes;
         ASSERT_TRUE(NothingLeftBehind()) << "write " << n << " of " << writes;
     }
@@ -174,8 +173,8 @@ TEST_F(FaultInjection, ReadFailingPartWayKeepsEarlierObject)
     WriteFile(object_, earlier_);
 
     for (std::size_t n = 1; n <= reads; ++n) {
-        ASSERT_EQ(Convert({.call = Call::Read, .failAt = n, .error = EIO, .chunk = kSmallReads}),
-                  "I/O error 5")
+        ASSERT_EQ(Convert({.call = Call::Read, .failAt = n, .error = kDeviceError, .chunk = kSmallReads}),
+                  IoError(kDeviceError))
             << "read " << n << " of " << reads;
         ASSERT_TRUE(NothingLeftBehind()) << "read " << n << " of " << reads;
     }
@@ -188,21 +187,21 @@ TEST_F(FaultInjection, FailuresCarryTheirReason)
     struct Row {
         const char* what;
         Injection injection;
-        const char* message;
     };
     const Row rows[] = {
-        {"input close", {.call = Call::Close, .failAt = 1, .error = EIO}, "I/O error 5"},
-        {"object close, full disk", {.call = Call::Close, .failAt = 2, .error = ENOSPC}, "I/O error 28"},
-        {"write over quota", {.call = Call::Write, .failAt = 3, .error = EDQUOT}, "I/O error 122"},
+        {"input close", {.call = Call::Close, .failAt = 1, .error = kDeviceError}},
+        {"object close, full disk", {.call = Call::Close, .failAt = 2, .error = kDiskFull}},
+        {"write over quota", {.call = Call::Write, .failAt = 3, .error = kQuotaExceeded}},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(Convert(row.injection), row.message) << row.what;
+        EXPECT_EQ(Convert(row.injection), IoError(row.injection.error)) << row.what;
         EXPECT_TRUE(NothingLeftBehind()) << row.what;
     }
 }
 
 // Reads and writes that move fewer bytes than asked, or are interrupted by a
 // signal, are no failures: they are taken up again until every byte has moved.
+// Windows has no signals to interrupt a call.
 TEST_F(FaultInjection, ShortAndInterruptedCallsGiveTheSameObject)
 {
     ASSERT_EQ(Convert({.outputBuffer = 1 << 16}), "");
@@ -215,6 +214,10 @@ TEST_F(FaultInjection, ShortAndInterruptedCallsGiveTheSameObject)
         {.chunk = 5, .interrupt = true, .outputBuffer = 1},
     };
     for (const Injection& injection : injections) {
+#ifdef _WIN32
+        if (injection.interrupt)
+            continue;
+#endif
         WriteFile(object_, earlier_);
         ASSERT_EQ(Convert(injection), "")
             << "chunk " << injection.chunk << ", buffer " << injection.outputBuffer;

@@ -12,10 +12,21 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace morvane::test {
 namespace {
+
+#ifdef _WIN32
+
+TEST(SpecialFiles, PipesEndAtOnceAndStayPipes)
+{
+    GTEST_SKIP() << "Windows keeps no pipes among the files of a folder";
+}
+
+#else
 
 namespace fs = std::filesystem;
 
@@ -56,6 +67,8 @@ TEST(SpecialFiles, PipesEndAtOnceAndStayPipes)
         EXPECT_TRUE(fs::is_fifo(dir / pipe)) << pipe;
     EXPECT_EQ(dir.Names().size(), 6u) << "no temporary file is left";
 }
+
+#endif
 
 } // namespace
 } // namespace morvane::test

@@ -4,37 +4,64 @@
 #include "core/Random.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
+#include "system/Utf8Paths.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace morvane::test {
 
 namespace fs = std::filesystem;
 
+void SetSystemError(int error)
+{
+#ifdef _WIN32
+    ::SetLastError(static_cast<DWORD>(error));
+#else
+    errno = error;
+#endif
+}
+
+std::string IoError(int error)
+{
+    return "I/O error " + std::to_string(error);
+}
+
 TempDir::TempDir()
 {
-    std::string pattern = (fs::temp_directory_path() / "morvane-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    constexpr int kAttempts = 100;
+    static std::mt19937_64 names{std::random_device{}()};
+    for (int attempt = 0; attempt < kAttempts && path_.empty(); ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "morvane-test-%08llx",
+                      static_cast<unsigned long long>(names() >> 32));
+        const fs::path folder = fs::temp_directory_path() / name;
+        if (fs::create_directory(folder))
+            path_ = Utf8FromPath(folder);
+    }
+    if (path_.empty())
+        throw std::runtime_error("no fresh temporary folder");
 }
 
 TempDir::~TempDir()
 {
     std::error_code error;
-    for (fs::recursive_directory_iterator it(path_, error), end; !error && it != end; it.increment(error)) {
+    const fs::path folder = PathFromUtf8(path_);
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code ignored;
         if (!it->is_symlink(ignored))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
-    fs::remove_all(path_, error);
+    fs::remove_all(folder, error);
 }
 
 std::string TempDir::operator/(std::string_view name) const
@@ -45,8 +72,8 @@ std::string TempDir::operator/(std::string_view name) const
 std::vector<std::string> TempDir::Names() const
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(PathFromUtf8(path_)))
+        names.push_back(Utf8FromPath(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -19,6 +20,25 @@
 namespace morvane::test {
 
 using ByteVector = std::vector<std::uint8_t>;
+
+// Codes of system errors that tests inject, as the system's calls report
+// them: errno values on POSIX, GetLastError() values on Windows.
+#ifdef _WIN32
+inline constexpr int kDiskFull = 112;       // ERROR_DISK_FULL
+inline constexpr int kDeviceError = 1117;   // ERROR_IO_DEVICE
+inline constexpr int kQuotaExceeded = 1295; // ERROR_DISK_QUOTA_EXCEEDED
+#else
+inline constexpr int kDiskFull = ENOSPC;
+inline constexpr int kDeviceError = EIO;
+inline constexpr int kQuotaExceeded = EDQUOT;
+#endif
+
+// Leaves `error` where a failed system call leaves its code, for a call
+// that a test makes fail.
+void SetSystemError(int error);
+
+// "I/O error N", the message of a system error the program has no text for.
+std::string IoError(int error);
 
 // A fresh folder below the system's temporary folder, removed with all its
 // contents (permissions restored first) when the object goes.
