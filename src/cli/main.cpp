@@ -22,10 +22,12 @@ void PrintFailure(const std::string& path, const std::string& message)
     std::cerr << kProgram << ": " << path << ": " << morvane::Sentence(message) << '\n';
 }
 
+// A counter on standard error, redrawn after a carriage return and wiped
+// with spaces, which every terminal and console understands.
 class Progress {
 public:
     Progress(std::size_t total, bool quiet, const morvane::ConsoleSession& console)
-        : total_(total), enabled_(!quiet && total > 1 && console.ErrorRedrawsLines())
+        : total_(total), enabled_(!quiet && total > 1 && console.ErrorIsTerminal())
     {
     }
     ~Progress() { Clear(); }
@@ -34,19 +36,21 @@ public:
     {
         if (!enabled_)
             return;
-        std::fprintf(stderr, "\r\033[K[%zu/%zu]", done, total_);
+        shown_ = std::fprintf(stderr, "\r[%zu/%zu]", done, total_) - 1;
         std::fflush(stderr);
     }
 
     void Clear()
     {
-        if (enabled_)
-            std::fputs("\r\033[K", stderr);
+        if (shown_ > 0)
+            std::fprintf(stderr, "\r%*s\r", shown_, "");
+        shown_ = 0;
     }
 
 private:
     std::size_t total_;
     bool enabled_;
+    int shown_ = 0; // the width of the counter on the screen
 };
 
 } // namespace

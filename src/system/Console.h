@@ -1,6 +1,6 @@
 // The console as a command-line program sees it, alike on every system:
 // arguments in UTF-8, standard streams that pass bytes unchanged, and
-// whether a line can be redrawn in place.
+// whether standard error is a terminal.
 #pragma once
 
 #include <functional>
@@ -24,12 +24,12 @@ public:
     // console's code page. `argv` is main's.
     std::vector<std::string> Arguments(int argc, char** argv) const;
 
-    // Whether standard error is a terminal that redraws the current line on
-    // "\r\033[K".
-    bool ErrorRedrawsLines() const { return errorRedrawsLines_; }
+    // Whether standard error is a terminal (a console on Windows), where a
+    // carriage return goes back to the start of the line.
+    bool ErrorIsTerminal() const { return errorIsTerminal_; }
 
 private:
-    bool errorRedrawsLines_ = false;
+    bool errorIsTerminal_ = false;
     std::function<void()> restore_;
 };
 

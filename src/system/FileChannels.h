@@ -59,6 +59,9 @@ public:
 
 private:
     void Fill();
+    // Reads up to n bytes into dst: the part each system does its own way.
+    // Returns 0 at the end of the file; a failure raises.
+    std::size_t ReadSome(std::uint8_t* dst, std::size_t n);
 
     const FileCalls& calls_;
     std::string path_;

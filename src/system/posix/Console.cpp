@@ -4,7 +4,7 @@
 
 namespace morvane {
 
-ConsoleSession::ConsoleSession() : errorRedrawsLines_(::isatty(STDERR_FILENO) == 1) {}
+ConsoleSession::ConsoleSession() : errorIsTerminal_(::isatty(STDERR_FILENO) == 1) {}
 
 ConsoleSession::~ConsoleSession() = default;
 

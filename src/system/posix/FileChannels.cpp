@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,39 +105,15 @@ InputFile::InputFile(const std::string& path, const FileCalls& calls)
     ::fcntl(file_, F_SETFL, ::fcntl(file_, F_GETFL) & ~O_NONBLOCK);
 }
 
-InputFile::~InputFile()
+std::size_t InputFile::ReadSome(std::uint8_t* dst, std::size_t n)
 {
-    if (file_ != kNoFile)
-        calls_.close(file_);
-}
-
-void InputFile::ReadExact(std::uint8_t* dst, std::size_t n)
-{
-    while (end_ - begin_ < n) {
-        if (atEnd_) {
-            begin_ = end_;
-            throw InOutFailure(InOutFailure::kReadBeyondEnd);
-        }
-        Fill();
-    }
-    std::memcpy(dst, buffer_.data() + begin_, n);
-    begin_ += n;
-}
-
-void InputFile::Fill()
-{
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
     std::ptrdiff_t got;
     do
-        got = calls_.read(file_, buffer_.data() + end_, buffer_.size() - end_);
+        got = calls_.read(file_, dst, n);
     while (got < 0 && errno == EINTR);
     if (got < 0)
         throw SystemFailure(errno, path_);
-    if (got == 0)
-        atEnd_ = true;
-    end_ += static_cast<std::size_t>(got);
+    return static_cast<std::size_t>(got);
 }
 
 void InputFile::Close()

@@ -19,9 +19,11 @@ namespace morvane {
 
 namespace {
 
-bool IsConsole(HANDLE handle, DWORD& mode)
+bool IsConsole(DWORD standardHandle)
 {
-    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+    const HANDLE handle = ::GetStdHandle(standardHandle);
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
 }
 
 } // namespace
@@ -34,27 +36,18 @@ ConsoleSession::ConsoleSession()
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
 
-    DWORD outputMode = 0;
-    DWORD errorMode = 0;
-    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-    const bool outputIsConsole = IsConsole(output, outputMode);
-    const bool errorIsConsole = IsConsole(error, errorMode);
-    if (!outputIsConsole && !errorIsConsole)
+    errorIsTerminal_ = IsConsole(STD_ERROR_HANDLE);
+    if (!errorIsTerminal_ && !IsConsole(STD_OUTPUT_HANDLE))
         return;
 
     // The console is shared with the shell that started us: put back its
-    // code page and modes when we are done.
+    // code page when we are done.
     const UINT codePage = ::GetConsoleOutputCP();
     ::SetConsoleOutputCP(CP_UTF8);
-    errorRedrawsLines_ =
-        errorIsConsole && ::SetConsoleMode(error, errorMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-    restore_ = [=] {
+    restore_ = [codePage] {
         std::fflush(stdout);
         std::fflush(stderr);
         ::SetConsoleOutputCP(codePage);
-        if (errorIsConsole)
-            ::SetConsoleMode(error, errorMode);
     };
 }
 

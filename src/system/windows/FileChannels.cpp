@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <windows.h>
 
 namespace morvane {
@@ -138,36 +137,12 @@ InputFile::InputFile(const std::string& path, const FileCalls& calls)
     file_ = file;
 }
 
-InputFile::~InputFile()
+std::size_t InputFile::ReadSome(std::uint8_t* dst, std::size_t n)
 {
-    if (file_ != kNoFile)
-        calls_.close(file_);
-}
-
-void InputFile::ReadExact(std::uint8_t* dst, std::size_t n)
-{
-    while (end_ - begin_ < n) {
-        if (atEnd_) {
-            begin_ = end_;
-            throw InOutFailure(InOutFailure::kReadBeyondEnd);
-        }
-        Fill();
-    }
-    std::memcpy(dst, buffer_.data() + begin_, n);
-    begin_ += n;
-}
-
-void InputFile::Fill()
-{
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-    const std::ptrdiff_t got = calls_.read(file_, buffer_.data() + end_, buffer_.size() - end_);
+    const std::ptrdiff_t got = calls_.read(file_, dst, n);
     if (got < 0)
         throw SystemFailure(static_cast<int>(::GetLastError()), path_);
-    if (got == 0)
-        atEnd_ = true;
-    end_ += static_cast<std::size_t>(got);
+    return static_cast<std::size_t>(got);
 }
 
 void InputFile::Close()
