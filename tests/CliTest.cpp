@@ -471,7 +471,8 @@ std::vector<std::string> NamesIn(const std::string& folder)
 
 // Models of every kind the fixture writer makes: the sample, the fuzzer's
 // seeds, and models of random sizes, groups, textures and bit patterns,
-// some of them failing. Equal `count` gives equal files.
+// some of them cut short or with a strip index out of range. Equal `count`
+// gives equal files.
 void WriteCorpus(const std::string& folder, std::size_t count)
 {
     fs::create_directories(folder);
@@ -500,6 +501,8 @@ void WriteCorpus(const std::string& folder, std::size_t count)
                 group.textures = {"tex" + std::to_string(g) + ".dds"};
             m.groups.push_back(group);
         }
+        if (i % 11 == 10)
+            m.groups.back().strip.back() = static_cast<std::uint16_t>(m.groups.back().vertices.size());
         ByteVector bytes = BuildGmt(m);
         if (i % 7 == 6)
             bytes.resize(below(static_cast<std::uint32_t>(bytes.size())));
