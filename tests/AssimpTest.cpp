@@ -173,6 +173,33 @@ TEST(Assimp, LoadsTheFourByteTagIndices)
     EXPECT_TRUE(surfaces.at("late").uv);
 }
 
+// Name fields that begin with a zero byte but go on, and a texture name of
+// zero bytes only. LWO2 strings end at their first zero byte: a name that
+// kept the bytes after it made readers misparse everything after it, and
+// assimp load nothing. (assimp leaves empty names out of its tag list, so
+// it files the faces under surfaces of its own choosing; what counts here is
+// that it reads every face.)
+TEST(Assimp, LoadsNamesThatBeginWithAZeroByte)
+{
+    TempDir dir;
+    GmtGroup zeroFirst = test::StripGroup(5, std::string("\0abc", 4));
+    zeroFirst.textures = {std::string("\0tex.dds", 8)};
+    GmtGroup blank = test::StripGroup(4, "blank");
+    blank.textures = {std::string(1, '\0')};
+    GmtModel m;
+    m.groups = {zeroFirst, blank};
+    test::WriteFile(dir / "zero.gmt", BuildGmt(m));
+    std::size_t faces = 0;
+    std::size_t points = 0;
+    for (const auto& [name, surface] : Load(dir / "zero.gmt", aiProcess_JoinIdenticalVertices)) {
+        faces += surface.faces;
+        points += surface.points;
+        EXPECT_EQ(surface.image.find(".TGA"), std::string::npos) << "no clip, " << surface.image;
+    }
+    EXPECT_EQ(faces, 3u + 2u);
+    EXPECT_EQ(points, 5u + 4u);
+}
+
 TEST(Assimp, LoadsAModelWithoutAnyImage)
 {
     TempDir dir;

@@ -405,8 +405,8 @@ TEST(GmtReader, MaterialNameRules)
         {"b", "b"},
         {forty, forty.substr(0, 32)}, // no zero byte: exactly 32 characters
         {forty.substr(0, 31), forty.substr(0, 31)},
-        {"", std::string(1, '\0')},                         // first byte zero: that byte
-        {std::string("\0abc", 4), std::string("\0abc", 4)}, // ... and the bytes up to the next zero
+        {"", ""},                      // first byte zero: empty, written as a name of that byte was
+        {std::string("\0abc", 4), ""}, // nothing after the first zero byte, which would end it in LWO2
         {std::string("ab\0cd", 5), "ab"},
         {"\xC4t\xE9", "\xC4t\xE9"}, // bytes copied unchanged
     };
@@ -418,12 +418,14 @@ TEST(GmtReader, MaterialNameRules)
     }
 }
 
-TEST(GmtReader, ReadRecordNameTakesTheFirstByteWhateverItIs)
+TEST(GmtReader, ReadRecordNameEndsAtTheFirstZeroByte)
 {
     std::uint8_t record[84] = {};
-    EXPECT_EQ(ReadRecordName(record), std::string(1, '\0'));
+    EXPECT_EQ(ReadRecordName(record), "");
     record[1] = 'x';
-    EXPECT_EQ(ReadRecordName(record), std::string("\0x", 2));
+    EXPECT_EQ(ReadRecordName(record), "");
+    record[0] = 'a';
+    EXPECT_EQ(ReadRecordName(record), "ax");
     for (std::size_t i = 0; i < 84; ++i)
         record[i] = 'q';
     EXPECT_EQ(ReadRecordName(record), std::string(32, 'q'));
@@ -450,8 +452,9 @@ TEST(GmtReader, TextureRules)
         {{"tyre.tga"}, "tyre.TGA"},
         {{"a"}, "a.TGA"},
         {{forty}, forty.substr(0, 28) + ".TGA"},
-        {{std::string(1, '\0')}, std::string("\0.TGA", 5)},
-        {{std::string("\0junk", 5)}, std::string("\0junk.TGA", 9)},
+        {{std::string(1, '\0')}, ""}, // no name: passed over, as it gives no image name
+        {{std::string("\0junk", 5)}, ""},
+        {{"first.dds", std::string("\0junk", 5)}, "first.TGA"},
         {{"first.dds", "second.dds"}, "second.TGA"}, // the later one wins
         {{"first.dds", "EMAPenv"}, "first.TGA"},     // EMAP leaves it unchanged
         {{"EMAPenv", "last.dds", "EMAPx"}, "last.TGA"},

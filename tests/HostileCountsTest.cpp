@@ -157,14 +157,14 @@ TEST(HostileCounts, EveryLimitAtOnceGivesAWellFormedObject)
     ASSERT_EQ(tables->GroupCount, kMaxGroups);
     ASSERT_EQ(tables->VertexTotal, kMaxPoints);
     ASSERT_EQ(tables->FaceCount, kMaxFaces);
-    EXPECT_EQ(tables->GroupName[1], std::string(1, '\0'));
+    EXPECT_EQ(tables->GroupName[1], "");
     EXPECT_EQ(tables->GroupName[2], std::string(kNameFieldSize, 'N'));
-    EXPECT_EQ(tables->GroupTexture[1], std::string(1, '\0') + ".TGA");
+    EXPECT_EQ(tables->GroupTexture[1], "") << "an empty texture name gives no image";
     EXPECT_EQ(tables->GroupTexture[4], std::string(kNameFieldSize - 4, 'N') + ".TGA");
 
     const ByteVector object = WriteObject(*tables, kSeed);
     const std::vector<Chunk> chunks = ListChunks(object);
-    ASSERT_EQ(chunks.size(), 6 + kMaxGroups / 2 + kMaxGroups);
+    ASSERT_EQ(chunks.size(), 6 + kMaxGroups / 4 + kMaxGroups);
 
     // Polygon indices from 0xFF00 up take four bytes, and the length counts them.
     const Chunk& tags = chunks[5];

@@ -45,10 +45,12 @@ private:
     std::array<std::uint8_t, kReadBufferSize>& buffer_;
 };
 
-// The image file name a texture record gives, or nothing when it is passed over.
+// The image file name a texture record gives, or nothing when it is passed
+// over: an environment map, or a record without a name, which would give an
+// image file name that LWO2 readers read as empty.
 std::optional<std::string> TextureImageName(const std::string& name)
 {
-    if (name.starts_with(kPassedOverPrefix))
+    if (name.empty() || name.starts_with(kPassedOverPrefix))
         return std::nullopt;
     const std::size_t kept =
         name.size() > kKeepWholeNameUpTo ? name.size() - kDroppedExtensionLength : name.size();
@@ -59,7 +61,7 @@ std::optional<std::string> TextureImageName(const std::string& name)
 
 std::string ReadRecordName(const std::uint8_t* record)
 {
-    std::size_t length = 1;
+    std::size_t length = 0;
     while (length < kNameFieldSize && record[length] != 0)
         ++length;
     return std::string(record, record + length);

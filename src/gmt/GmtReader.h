@@ -45,8 +45,11 @@ inline constexpr std::size_t kNameFieldSize = 32;
 // vertices in all, or a strip the tables cannot hold.
 void ReadGmtFile(InputChannel& in, MeshTables& tables);
 
-// The name at the start of a record: its first byte whatever it is, then
-// the bytes up to the next zero byte, 32 at most.
+// The name at the start of a record: the bytes up to its first zero byte, 32
+// at most. LWO2 strings end at their first zero byte, so a name that kept
+// one would make the rest of the object unreadable; a field that begins with
+// a zero byte gives the empty name, which is written as a name of that one
+// byte was.
 std::string ReadRecordName(const std::uint8_t* record);
 
 } // namespace morvane
