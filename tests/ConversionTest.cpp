@@ -98,6 +98,19 @@ TEST(OutputPath, LastFourCharactersAreReplaced)
         {"a.gm", ".lwo"},
         {"abc", ".lwo"},
         {"", ".lwo"},
+        // A character of UTF-8 counts once, whatever its length in bytes.
+        {"ab\xC3\xA9.gm", "ab.lwo"},                           // e acute, 2 bytes
+        {"x\xE2\x82\xAC.gm", "x.lwo"},                         // euro sign, 3 bytes
+        {"a\xF0\x9F\x9A\x97.gm", "a.lwo"},                     // car, 4 bytes
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x", "\xC3\xA9.lwo"}, // five characters in nine bytes
+        {"\xC3\xA9.gm", ".lwo"},                               // four characters
+        {"/m/\xC3\xA9t\xC3\xA9.gmt", "/m/\xC3\xA9t\xC3\xA9.lwo"},
+        // Where the end is no valid UTF-8, bytes count.
+        {"ab\xC3\xA9\xFF.gm", "ab\xC3\xA9.lwo"},
+        {"abc\xE9.gm", "abc.lwo"},             // Latin-1
+        {"ab\xA9.gmt", "ab\xA9.lwo"},          // a stray byte before four ASCII characters changes nothing
+        {"a\xED\xA0\x80.gm", "a\xED\xA0.lwo"}, // a surrogate is no character
+        {"a\xE0\x80\xAF.gm", "a\xE0\x80.lwo"}, // nor is an overlong form
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OutputPath(c.path), c.output) << c.path;

@@ -10,13 +10,59 @@ namespace {
 constexpr std::size_t kReplacedSuffixLength = 4;
 constexpr std::string_view kOutputExtension = ".lwo";
 
+constexpr bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 sequence that ends at `end`, or 0.
+std::size_t SequenceEndingAt(std::string_view text, std::size_t end)
+{
+    std::size_t start = end;
+    while (start > 0 && end - start < 4 && IsContinuation(static_cast<unsigned char>(text[start - 1])))
+        --start;
+    if (start == 0)
+        return 0;
+    --start;
+    const auto lead = static_cast<unsigned char>(text[start]);
+    const std::size_t length = end - start;
+    if (length == 1)
+        return lead < 0x80 ? 1 : 0;
+    const auto second = static_cast<unsigned char>(text[start + 1]);
+    // Lead bytes by length, and the range the second byte must keep to so
+    // that the sequence is neither overlong, a surrogate, nor past U+10FFFF.
+    switch (length) {
+    case 2:
+        return lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+    case 3:
+        if (lead < 0xE0 || lead > 0xEF || (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F))
+            return 0;
+        return 3;
+    case 4:
+        if (lead < 0xF0 || lead > 0xF4 || (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+            return 0;
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 std::string BaseName(std::string_view path)
 {
-    if (path.size() <= kReplacedSuffixLength)
-        return {};
-    return std::string(path.substr(0, path.size() - kReplacedSuffixLength));
+    // Characters, so that a name is never cut inside one; bytes where the
+    // end of the name is no valid UTF-8, as a name in another encoding.
+    std::size_t kept = path.size();
+    for (std::size_t dropped = 0; dropped < kReplacedSuffixLength && kept > 0; ++dropped) {
+        const std::size_t length = SequenceEndingAt(path, kept);
+        if (length == 0)
+            return path.size() <= kReplacedSuffixLength
+                       ? std::string()
+                       : std::string(path.substr(0, path.size() - kReplacedSuffixLength));
+        kept -= length;
+    }
+    return std::string(path.substr(0, kept));
 }
 
 std::string OutputPath(std::string_view path)
