@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,8 +284,183 @@ TEST(Conversion, ANewObjectFollowsTheUmaskAReplacedOneKeepsItsMode)
     ASSERT_EQ(Convert(dir / "car.gmt").failure, "");
     ASSERT_EQ(::stat((dir / "car.lwo").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // Never setuid, setgid or sticky, whatever the file it replaces.
+    ASSERT_EQ(::chmod((dir / "car.lwo").c_str(), 07755), 0);
+    ASSERT_EQ(Convert(dir / "car.gmt").failure, "");
+    ASSERT_EQ(::stat((dir / "car.lwo").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
 #endif
 }
+
+// Links, owners and temporaries as POSIX systems have them.
+#ifndef _WIN32
+
+// The object is a new file: another hard link of the one it replaces keeps
+// the old bytes, and root gives it the replaced file's owner and group, as a
+// careful editor's save does.
+TEST(Conversion, AReplacedObjectIsANewFileWithTheOldOwner)
+{
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    const ByteVector old = {'o', 'l', 'd'};
+    WriteFile(dir / "car.lwo", old);
+    ASSERT_EQ(::link((dir / "car.lwo").c_str(), (dir / "kept").c_str()), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((dir / "car.lwo").c_str(), 1234, 5678), 0);
+    }
+
+    ASSERT_EQ(Convert(dir / "car.gmt", 2).failure, "");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "car.lwo"), Expected(SmallModel(), 2)));
+    EXPECT_EQ(ReadFile(dir / "kept"), old);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "car.lwo").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 5678u);
+    }
+}
+
+// Writing through a link to another file writes that file, as writing in
+// place would; a path that leads to the model itself is refused before
+// anything is written, and the model stays as it was.
+TEST(Conversion, LinksAtTheOutputPath)
+{
+    struct Row {
+        const char* what;
+        std::function<void(const TempDir&)> make;
+        const char* failure;
+        const char* written; // the file that holds the object afterwards
+    };
+    const auto symlink = [](const std::string& target, const std::string& link) {
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    };
+    const Row rows[] = {
+        {"a link to the model", [&](const TempDir& d) { symlink("car.gmt", d / "car.lwo"); },
+         "File access denied", nullptr},
+        {"a chain of links to the model",
+         [&](const TempDir& d) {
+             symlink("one", d / "car.lwo");
+             symlink(d / "two", d / "one");
+             symlink("car.gmt", d / "two");
+         },
+         "File access denied", nullptr},
+        {"a hard link of the model",
+         [](const TempDir& d) { ASSERT_EQ(::link((d / "car.gmt").c_str(), (d / "car.lwo").c_str()), 0); },
+         "File access denied", nullptr},
+        {"a link that loops", [&](const TempDir& d) { symlink("car.lwo", d / "car.lwo"); },
+         "Invalid filename", nullptr},
+        {"a link to another file",
+         [&](const TempDir& d) {
+             WriteFile(d / "other.lwo", {'o', 'l', 'd'});
+             symlink("other.lwo", d / "car.lwo");
+         },
+         "", "other.lwo"},
+        {"a dangling link", [&](const TempDir& d) { symlink("made.lwo", d / "car.lwo"); }, "", "made.lwo"},
+    };
+    const ByteVector gmt = BuildGmt(SmallModel());
+    for (const Row& row : rows) {
+        TempDir dir;
+        WriteFile(dir / "car.gmt", gmt);
+        row.make(dir);
+        const std::vector<std::string> before = dir.Names();
+        const Outcome run = Convert(dir / "car.gmt", 6);
+        EXPECT_EQ(run.failure, row.failure) << row.what;
+        EXPECT_EQ(ReadFile(dir / "car.gmt"), gmt) << row.what;
+        EXPECT_TRUE(fs::is_symlink(dir / "car.lwo") || row.written == nullptr) << row.what;
+        if (row.written != nullptr)
+            EXPECT_TRUE(SameBytes(ReadFile(dir / row.written), Expected(SmallModel(), 6))) << row.what;
+        else
+            EXPECT_EQ(dir.Names(), before) << row.what;
+    }
+}
+
+// In a world-writable folder with the sticky bit, such as /tmp, a link is
+// followed only when it belongs to this user or to the folder's owner, so
+// that nobody can aim root's conversion at a file of their choice.
+TEST(Conversion, LinksInASharedStickyFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links of another user can only be made as root";
+    constexpr uid_t kOther = 1234;
+    struct Row {
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Row rows[] = {
+        {01777, 0, kOther, false},     // neither ours nor the folder owner's
+        {01777, 0, 0, true},           // ours
+        {01777, kOther, kOther, true}, // the folder owner's
+        {00777, 0, kOther, true},      // no sticky bit
+        {01775, 0, kOther, true},      // not world-writable
+    };
+    for (const Row& row : rows) {
+        TempDir dir;
+        const std::string shared = dir / "shared";
+        ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+        WriteFile(shared + "/car.gmt", BuildGmt(SmallModel()));
+        const ByteVector victim = {'m', 'i', 'n', 'e'};
+        WriteFile(dir / "victim", victim);
+        ASSERT_EQ(::symlink("../victim", (shared + "/car.lwo").c_str()), 0);
+        ASSERT_EQ(::lchown((shared + "/car.lwo").c_str(), row.linkOwner, row.linkOwner), 0);
+        ASSERT_EQ(::chown(shared.c_str(), row.folderOwner, row.folderOwner), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), row.folderMode), 0);
+
+        const Outcome run = Convert(shared + "/car.gmt", 4);
+        const std::string what = "folder " + std::to_string(row.folderMode) + " of " +
+                                 std::to_string(row.folderOwner) + ", link of " +
+                                 std::to_string(row.linkOwner);
+        if (row.followed) {
+            EXPECT_EQ(run.failure, "") << what;
+            EXPECT_TRUE(SameBytes(ReadFile(dir / "victim"), Expected(SmallModel(), 4))) << what;
+        } else {
+            EXPECT_EQ(run.failure, "File access denied") << what;
+            EXPECT_EQ(ReadFile(dir / "victim"), victim) << what;
+        }
+        EXPECT_TRUE(fs::is_symlink(shared + "/car.lwo")) << what;
+    }
+}
+
+// Where the file system allows, the object is written into a file without a
+// name, which gets one only when it is complete: even a kill or a power cut
+// leaves nothing behind. Elsewhere a named temporary stands beside the target.
+TEST(Conversion, TheTemporaryHasANameOnlyWhereItMust)
+{
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    const int probe = ::open(dir.Path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    const bool unnamedFiles = probe >= 0;
+    if (probe >= 0)
+        ::close(probe);
+
+    for (const bool unnamed : {true, false}) {
+        if (unnamed && !unnamedFiles)
+            continue;
+        fs::remove(dir / "car.lwo");
+        FileCalls calls = FileCalls::System();
+        calls.unnamedTemporaries = unnamed;
+        std::vector<std::string> whileWriting;
+        calls.write = [&](int fd, const void* buf, std::size_t n) {
+            whileWriting = dir.Names();
+            return ::write(fd, buf, n);
+        };
+        ASSERT_EQ(Convert(dir / "car.gmt", 1, calls).failure, "");
+        if (unnamed) {
+            EXPECT_EQ(whileWriting, std::vector<std::string>{"car.gmt"});
+        } else {
+            ASSERT_EQ(whileWriting.size(), 2u);
+            EXPECT_TRUE(whileWriting[0].starts_with(".morvane-")) << whileWriting[0];
+        }
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
+    }
+    if (!unnamedFiles)
+        GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
+}
+#endif
 
 // A folder at the output path fails before anything is written.
 TEST(Conversion, AFolderAtTheOutputPathIsAccessDenied)

@@ -80,16 +80,14 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
 
     tables.BaseName = BaseName(path);
     report(Stage::Reading);
-    {
-        InputFile input(path, calls);
-        ReadGmtFile(input, tables);
-    }
+    InputFile input(path, calls);
+    ReadGmtFile(input, tables);
 
     report(Stage::Writing);
     ConversionResult result;
     result.output = tables.BaseName + std::string(kOutputExtension);
     {
-        OutputFile output(result.output, calls);
+        OutputFile output(result.output, calls, &input);
         WriteLwoFile(tables, output, random);
         output.Commit();
     }

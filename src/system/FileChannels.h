@@ -1,14 +1,16 @@
 // File channels over the operating system's files, one implementation per
 // system. Paths are UTF-8. The input is opened for reading only. The output
-// goes to a temporary file beside its target and replaces the target only
-// once it is complete and closed, so a failure never leaves a partial object
-// or destroys an earlier one.
+// goes to a temporary file beside its target, unnamed where the system
+// allows, and replaces the target only once it is complete and closed, so a
+// failure or an interrupt never leaves a partial object or destroys an
+// earlier one.
 #pragma once
 
 #include "core/Channels.h"
 #include "core/Failures.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -35,6 +37,8 @@ struct FileCalls {
     std::function<std::ptrdiff_t(FileHandle file, const void* buf, std::size_t n)> write;
     std::function<int(FileHandle file)> close;
     std::size_t outputBuffer = 1 << 16;
+    // Whether the temporary may be an unnamed file, named only once complete.
+    bool unnamedTemporaries = true;
 
     static const FileCalls& System();
 };
@@ -58,6 +62,8 @@ public:
     void Close() override;
 
 private:
+    friend class OutputFile;
+
     void Fill();
     // Reads up to n bytes into dst: the part each system does its own way.
     // Returns 0 at the end of the file; a failure raises.
@@ -66,16 +72,31 @@ private:
     const FileCalls& calls_;
     std::string path_;
     FileHandle file_ = kNoFile;
+    // Which file it is, whatever name leads to it: device and inode on
+    // POSIX, volume and file index on Windows.
+    std::uint64_t device_ = 0;
+    std::uint64_t serial_ = 0;
     std::vector<std::uint8_t> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool atEnd_ = false;
 };
 
+// Writing to `path` writes to the file at the end of its chain of symbolic
+// links, as writing in place would; a dangling link creates the file it
+// names. The object replaces the target as a new file: with the target's
+// permission bits (never setuid, setgid or sticky) and, where the process
+// may, its owner and group.
 class OutputFile final : public OutputChannel {
 public:
     // Checks that `path` may be replaced, then creates the temporary file.
-    explicit OutputFile(const std::string& path, const FileCalls& calls = FileCalls::System());
+    // A path that leads by a link to `source`, the file the object is made
+    // from, is refused, as is a link in a world-writable sticky folder owned
+    // by neither this user nor the folder's owner. When no temporary can be
+    // made beside a writable target, the object is held in memory and
+    // written over the target in place by Commit().
+    explicit OutputFile(const std::string& path, const FileCalls& calls = FileCalls::System(),
+                        const InputFile* source = nullptr);
     // Removes the temporary file unless Commit() has succeeded.
     ~OutputFile() override;
 
@@ -86,12 +107,22 @@ protected:
     void Drain(const std::uint8_t* data, std::size_t n) override;
 
 private:
+    int CreateTemporary();
+    void NameTemporary();
+    void RemoveTemporary();
+    void WriteAll(const std::uint8_t* data, std::size_t n);
+    void CopyOverTarget();
     void CloseTemporary();
 
     const FileCalls& calls_;
     std::string target_;
+    // The temporary's name while it has one; listed for interrupts meanwhile.
     std::string temporary_;
     FileHandle file_ = kNoFile;
+    bool unnamed_ = false;
+    // Writing over the target itself, from the object held in memory.
+    bool inPlace_ = false;
+    std::vector<std::uint8_t> held_;
     bool committed_ = false;
 };
 

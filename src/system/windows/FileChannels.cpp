@@ -1,6 +1,7 @@
 #include "system/FileChannels.h"
 
 #include "core/Random.h"
+#include "system/Temporaries.h"
 #include "system/windows/Utf16.h"
 
 #include <algorithm>
@@ -33,6 +34,20 @@ std::wstring SystemPath(const std::string& path)
     if (wide->size() >= MAX_PATH)
         throw SystemFailure(ERROR_FILENAME_EXCED_RANGE, path);
     return *std::move(wide);
+}
+
+// Which file an open handle is, whatever name leads to it: its volume and
+// its index there. Unknown (zero) when the system cannot tell.
+bool Identify(HANDLE file, std::uint64_t& volume, std::uint64_t& index, DWORD* links = nullptr)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info))
+        return false;
+    volume = info.dwVolumeSerialNumber;
+    index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+    if (links != nullptr)
+        *links = info.nNumberOfLinks;
+    return true;
 }
 
 // The temporary goes into the target's folder, so that moving it over the
@@ -135,6 +150,7 @@ InputFile::InputFile(const std::string& path, const FileCalls& calls)
     if (file == INVALID_HANDLE_VALUE)
         throw SystemFailure(static_cast<int>(::GetLastError()), path_);
     file_ = file;
+    Identify(file, device_, serial_);
 }
 
 std::size_t InputFile::ReadSome(std::uint8_t* dst, std::size_t n)
@@ -155,7 +171,7 @@ void InputFile::Close()
         throw SystemFailure(static_cast<int>(::GetLastError()), path_);
 }
 
-OutputFile::OutputFile(const std::string& path, const FileCalls& calls)
+OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const InputFile* source)
     : OutputChannel(calls.outputBuffer), calls_(calls), target_(path)
 {
     const std::wstring target = SystemPath(target_);
@@ -172,19 +188,34 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls)
         if (probe == INVALID_HANDLE_VALUE)
             throw SystemFailure(static_cast<int>(::GetLastError()), target_);
         const DWORD type = ::GetFileType(probe);
+        // Nor may a link, symbolic or hard, lead to the model the object is
+        // made from; its own name is no link (a model whose name ends in
+        // ".lwo" is replaced by its own conversion).
+        std::uint64_t volume = 0;
+        std::uint64_t index = 0;
+        DWORD links = 0;
+        const bool sourceFile = source != nullptr && Identify(probe, volume, index, &links) &&
+                                volume == source->device_ && index == source->serial_;
         ::CloseHandle(probe);
         if (type != FILE_TYPE_DISK)
+            throw SystemFailure(ERROR_ACCESS_DENIED, target_);
+        const bool symbolicLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (sourceFile && path != source->path_ && (symbolicLink || links != 1))
             throw SystemFailure(ERROR_ACCESS_DENIED, target_);
     }
 
     const std::string folder = FolderPrefix(target_);
     for (int attempt = 0; file_ == kNoFile; ++attempt) {
         const std::string temporary = folder + TemporaryName(static_cast<std::uint64_t>(attempt));
-        const HANDLE file = ::CreateFileW(SystemPath(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const std::wstring wide = SystemPath(temporary);
+        // Listed as it is made, for an interrupt to remove.
+        TemporaryNames names;
+        const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             file_ = file;
             temporary_ = temporary;
+            names.Add(&temporary_);
             break;
         }
         const DWORD error = ::GetLastError();
@@ -199,8 +230,10 @@ OutputFile::~OutputFile()
     if (file_ != kNoFile)
         calls_.close(file_);
     if (!committed_ && !temporary_.empty()) {
+        TemporaryNames names;
         if (const std::optional<std::wstring> temporary = WideFromUtf8(temporary_))
             ::DeleteFileW(temporary->c_str());
+        names.Remove(&temporary_);
     }
 }
 
@@ -229,9 +262,12 @@ void OutputFile::Commit()
 {
     Flush();
     CloseTemporary();
-    if (!::MoveFileExW(SystemPath(temporary_).c_str(), SystemPath(target_).c_str(),
-                       MOVEFILE_REPLACE_EXISTING))
+    const std::wstring from = SystemPath(temporary_);
+    const std::wstring to = SystemPath(target_);
+    TemporaryNames names;
+    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
         throw SystemFailure(static_cast<int>(::GetLastError()), target_);
+    names.Remove(&temporary_);
     committed_ = true;
 }
 

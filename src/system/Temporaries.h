@@ -1,0 +1,39 @@
+// The names of the temporary files that exist while objects are written, for
+// an interrupted run to remove. Whoever creates, renames or removes such a
+// file does so while holding a TemporaryNames: so the interrupt, whichever
+// thread it runs on, finds each temporary either not yet made or listed, and
+// either listed or gone. On POSIX the holder's thread has the interrupt
+// signals blocked meanwhile; on Windows the interrupt runs on a thread of
+// its own and simply waits for the list.
+#pragma once
+
+#include <string>
+
+namespace morvane {
+
+class TemporaryNames {
+public:
+    // Takes the list (on POSIX, blocking the interrupts on this thread first).
+    TemporaryNames();
+    // Gives the list back.
+    ~TemporaryNames();
+    TemporaryNames(const TemporaryNames&) = delete;
+    TemporaryNames& operator=(const TemporaryNames&) = delete;
+
+    // Lists the file named by `*path`, which must stay where it is and
+    // unchanged until it is removed from the list. False when the list is
+    // full.
+    bool Add(const std::string* path);
+    void Remove(const std::string* path);
+};
+
+// Calls `remove` for each listed name; only while the list is held, or with
+// every other thread stopped.
+void ForEachTemporary(void (*remove)(const std::string& path)) noexcept;
+
+// Removes every listed file and ends the process with `status`. Safe in a
+// signal handler: it allocates nothing and waits only for a thread that is
+// changing the list, which a signal cannot interrupt.
+[[noreturn]] void RemoveTemporariesAndExit(int status) noexcept;
+
+} // namespace morvane

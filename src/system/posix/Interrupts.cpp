@@ -1,0 +1,41 @@
+#include "system/Interrupts.h"
+
+#include "system/Temporaries.h"
+#include "system/posix/InterruptSignals.h"
+
+#include <csignal>
+
+namespace morvane {
+
+namespace {
+
+void OnInterrupt(int signal)
+{
+    RemoveTemporariesAndExit(kExitBySignal + signal);
+}
+
+} // namespace
+
+void InstallInterruptHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (int signal : posix::kInterruptSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : posix::kInterruptSignals) {
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            ::sigaction(signal, &action, nullptr);
+    }
+    // EPIPE and EFBIG then reach the writer as failed writes.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void AbandonRun(int status)
+{
+    RemoveTemporariesAndExit(status);
+}
+
+} // namespace morvane
