@@ -17,13 +17,16 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -93,10 +96,11 @@ std::string Native(std::string text)
     return text;
 }
 
-// Runs `program` in folder `cwd` with `args`, behind `prefix` (a command
-// that runs the rest) when one is given.
+// Runs `program` in folder `cwd` with `args`, behind `prefix` (shell
+// commands that run before it, or a command that runs the rest) when one is
+// given, and with standard output to `output` when one is given.
 CliRun RunProgram(const std::string& program, const std::string& cwd, const std::vector<std::string>& args,
-                  const std::string& prefix = "")
+                  const std::string& prefix = "", const std::string& output = "")
 {
     static TempDir captures;
     std::string command = "cd ";
@@ -104,20 +108,101 @@ CliRun RunProgram(const std::string& program, const std::string& cwd, const std:
         command.append(part);
     for (const std::string& a : args)
         command.append(1, ' ').append(Quote(a));
-    command.append(" >").append(Quote(captures / "out")).append(" 2>").append(Quote(captures / "err"));
+    command.append(" >").append(Quote(output.empty() ? captures / "out" : output));
+    command.append(" 2>").append(Quote(captures / "err"));
     command.append(" </dev/null");
     const int raw = std::system(command.c_str());
     CliRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = Slurp(captures / "out");
+    run.out = output.empty() ? Slurp(captures / "out") : "";
     run.err = Slurp(captures / "err");
     return run;
 }
 
 // Runs the program under test.
-CliRun Cli(const std::string& cwd, const std::vector<std::string>& args, const std::string& prefix = "")
+CliRun Cli(const std::string& cwd, const std::vector<std::string>& args, const std::string& prefix = "",
+           const std::string& output = "")
 {
-    return RunProgram(Program(), cwd, args, prefix);
+    return RunProgram(Program(), cwd, args, prefix, output);
+}
+
+// The command line started in the background, in folder `cwd`, with the
+// signals at their defaults and its standard output to `output` (a file
+// descriptor), or to a file when it is -1.
+class Started {
+public:
+    Started(const std::string& cwd, const std::vector<std::string>& args, int output = -1)
+    {
+        std::vector<std::string> argv = {MORVANE_CLI};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid_ = ::fork();
+        if (pid_ != 0)
+            return;
+        std::vector<char*> pointers;
+        for (std::string& a : argv)
+            pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+        const int out = output >= 0 ? output : ::open((files_ / "out").c_str(), O_WRONLY | O_CREAT, 0600);
+        const int err = ::open((files_ / "err").c_str(), O_WRONLY | O_CREAT, 0600);
+        const int none = ::open("/dev/null", O_RDONLY);
+        if (::chdir(cwd.c_str()) != 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::dup2(none, 0) < 0)
+            ::_exit(99);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
+            std::signal(signal, SIG_DFL);
+        sigset_t none_blocked;
+        sigemptyset(&none_blocked);
+        ::sigprocmask(SIG_SETMASK, &none_blocked, nullptr);
+        ::execv(MORVANE_CLI, pointers.data());
+        ::_exit(98);
+    }
+
+    pid_t Pid() const { return pid_; }
+    // The file that standard output goes to, unless a descriptor was given.
+    std::string Output() const { return files_ / "out"; }
+
+    // True while the program has not ended.
+    bool Running()
+    {
+        if (ended_)
+            return false;
+        const pid_t got = ::waitpid(pid_, &status_, WNOHANG);
+        ended_ = got == pid_;
+        return !ended_;
+    }
+
+    // Waits for the end; `status` is then the exit status, or -1 when a
+    // signal ended the program.
+    CliRun Wait()
+    {
+        if (!ended_)
+            ::waitpid(pid_, &status_, 0);
+        ended_ = true;
+        CliRun run;
+        run.status = WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+        run.out = Slurp(files_ / "out");
+        run.err = Slurp(files_ / "err");
+        return run;
+    }
+
+private:
+    TempDir files_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
+// The prefix that runs the command line as the user nobody when the tests
+// run as root, who may write anywhere; `dir` is handed to nobody. Empty
+// otherwise, and nullopt when there is no way to change the user.
+std::optional<std::string> AsAnotherUserThanRoot(const TempDir& dir)
+{
+    if (::geteuid() != 0)
+        return "";
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+        return std::nullopt;
+    if (std::system(("chown -R 65534:65534 " + Quote(dir.Path())).c_str()) != 0)
+        return std::nullopt;
+    return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 }
 
 GmtModel Model(std::size_t variant)
@@ -266,10 +351,21 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {"-j", "x", "a.gmt"},
         {"--seed", "abc", "a.gmt"},
         {"--seed"},
+        // A seed is a decimal number from 0 to 2^64 - 1 and nothing else.
+        {"--seed", "", "a.gmt"},
+        {"--seed=", "a.gmt"},
+        {"--seed", "-1", "a.gmt"},
+        {"--seed", "18446744073709551616", "a.gmt"},
+        {"--seed", "99999999999999999999999", "a.gmt"},
+        {"--seed", "+1", "a.gmt"},
+        {"--seed", " 1", "a.gmt"},
+        {"--seed", "1 ", "a.gmt"},
+        {"--seed", "0x10", "a.gmt"},
+        {"--seed", "1e3", "a.gmt"},
     };
     for (const auto& args : cases) {
         const CliRun run = Cli(dir.Path(), args);
-        EXPECT_EQ(run.status, 2) << (args.empty() ? "no arguments" : args[0]);
+        EXPECT_EQ(run.status, 2) << (args.empty() ? "no arguments" : args[0] + " " + args.back());
         EXPECT_NE(run.err, "");
         EXPECT_EQ(run.out, "");
     }
@@ -358,6 +454,14 @@ TEST(Cli, SeedMakesTheOutputReproducible)
 
     ASSERT_EQ(Cli(dir / "y", {"--seed", "43", "a.gmt"}).status, 0);
     EXPECT_NE(ReadFile(dir / "x/a.lwo"), ReadFile(dir / "y/a.lwo")) << "different seeds, different colours";
+
+    // The whole range, leading zeros allowed.
+    const std::pair<const char*, std::uint64_t> seeds[] = {
+        {"0", 0}, {"007", 7}, {"18446744073709551615", 18446744073709551615u}};
+    for (const auto& [text, seed] : seeds) {
+        ASSERT_EQ(Cli(dir / "x", {"--seed", text, "a.gmt"}).status, 0) << text;
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "x/a.lwo"), ExpectedAt(Model(0), seed, 0))) << text;
+    }
 }
 
 TEST(Cli, ParallelWorkersWriteTheSameBytes)
@@ -540,6 +644,248 @@ TEST(Cli, SameObjectsAsTheReferenceBuild)
         EXPECT_TRUE(SameBytes(ReadFile(dir / "mine/corpus/" + name), ReadFile(dir / "theirs/corpus/" + name)))
             << name;
     EXPECT_EQ(NamesIn(dir / "mine/corpus"), NamesIn(dir / "theirs/corpus"));
+}
+
+// Files of one batch that write the same object convert one after the
+// other in batch order, so any number of workers gives the one-worker
+// result, and a warning names both. The earlier file is the larger model,
+// so that a second worker would finish the later one first.
+TEST(Cli, InputsThatShareAnObjectConvertInBatchOrder)
+{
+    TempDir dir;
+    GmtModel large;
+    large.groups = {test::StripGroup(2000, "large")};
+    for (const char* name : {"one", "two"}) {
+        fs::create_directory(dir / name);
+        WriteFile(dir / name + "/car.GMT", BuildGmt(large)); // sorts before car.gmt
+        WriteFile(dir / name + "/car.gmt", BuildGmt(Model(0)));
+        WriteFile(dir / name + "/z.gmt", BuildGmt(Model(1)));
+    }
+    const CliRun one = Cli(dir / "one", {"--seed", "3", "-j", "1", "."});
+    const CliRun two = Cli(dir / "two", {"--seed", "3", "-j", "2", "."});
+    for (const CliRun* run : {&one, &two}) {
+        EXPECT_EQ(run->status, 0);
+        EXPECT_EQ(run->err, Native("morvane-cli: warning: ./car.GMT and ./car.gmt both write ./car.lwo; "
+                                   "the later one replaces the earlier.\n"));
+    }
+    EXPECT_EQ(two.out, one.out);
+    for (const char* name : {"one", "two"}) {
+        EXPECT_TRUE(SameBytes(ReadFile(dir / name + "/car.lwo"), ExpectedAt(Model(0), 3, 1))) << name;
+        EXPECT_TRUE(SameBytes(ReadFile(dir / name + "/z.lwo"), ExpectedAt(Model(1), 3, 2))) << name;
+    }
+
+    // The same file twice, in any spelling, likewise.
+    const CliRun twice = Cli(dir / "one", {"--seed", "4", "-j", "2", "z.gmt", "./z.gmt"});
+    EXPECT_EQ(twice.status, 0);
+    EXPECT_EQ(twice.err, "morvane-cli: warning: z.gmt and ./z.gmt both write ./z.lwo; "
+                         "the later one replaces the earlier.\n");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "one/z.lwo"), ExpectedAt(Model(1), 4, 1)));
+}
+
+// A folder that cannot be read is a failure of its own, at its place in the
+// sorted batch, and the walk goes on past it.
+TEST(Cli, AnUnreadableFolderIsAFailureOfItsOwn)
+{
+    if (WindowsProgram())
+        GTEST_SKIP() << "wine ignores permission bits";
+    TempDir dir;
+    for (const char* folder : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
+        fs::create_directories(dir / "t/" + folder);
+        WriteFile(dir / "t/" + folder + "/x.gmt", BuildGmt(Model(0)));
+    }
+    const std::optional<std::string> as = AsAnotherUserThanRoot(dir);
+    if (!as)
+        GTEST_SKIP() << "running as root without setpriv";
+    ASSERT_EQ(::chmod((dir / "t/b").c_str(), 0), 0);
+
+    const CliRun kept = Cli(dir.Path(), {"-k", "t"}, *as);
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_EQ(kept.err, "morvane-cli: t/b: File access denied.\n");
+    std::string expected;
+    for (const char* folder : {"a", "c", "d", "e", "f", "g", "h"}) {
+        expected += std::string("t/") + folder + "/x.gmt -> t/" + folder +
+                    "/x.lwo (7 points, 3 triangles, 2 surfaces)\n";
+    }
+    EXPECT_EQ(kept.out, expected);
+
+    for (const char* folder : {"a", "c", "d", "e", "f", "g", "h"})
+        fs::remove(dir / "t/" + folder + "/x.lwo");
+    const CliRun stopped = Cli(dir.Path(), {"t"}, *as);
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(stopped.err, "morvane-cli: t/b: File access denied.\n");
+    EXPECT_EQ(stopped.out, "t/a/x.gmt -> t/a/x.lwo (7 points, 3 triangles, 2 surfaces)\n");
+    EXPECT_FALSE(fs::exists(dir / "t/c/x.lwo")) << "the batch stops at its first failure";
+}
+
+// An existing writable object in a folder where no temporary can be made
+// is written over in place, once the whole object is ready: a failure
+// before that leaves it as it was.
+TEST(Cli, AWritableObjectInAFolderWeMayNotWriteTo)
+{
+    if (WindowsProgram())
+        GTEST_SKIP() << "wine ignores permission bits";
+    TempDir dir;
+    fs::create_directory(dir / "game");
+    WriteFile(dir / "game/car.gmt", BuildGmt(Model(2)));
+    WriteFile(dir / "game/cut.gmt", Truncated());
+    const ByteVector old = {'o', 'l', 'd'};
+    for (const char* name : {"game/car.lwo", "game/cut.lwo"})
+        WriteFile(dir / name, old);
+    const std::optional<std::string> as = AsAnotherUserThanRoot(dir);
+    if (!as)
+        GTEST_SKIP() << "running as root without setpriv";
+    ASSERT_EQ(::chmod((dir / "game").c_str(), 0555), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat((dir / "game/car.lwo").c_str(), &before), 0);
+
+    const CliRun run = Cli(dir / "game", {"-k", "--seed", "8", "car.gmt", "cut.gmt"}, *as);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "car.gmt -> car.lwo (9 points, 5 triangles, 2 surfaces)\n");
+    EXPECT_EQ(run.err, "morvane-cli: cut.gmt: Read beyond end of file.\n");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "game/car.lwo"), ExpectedAt(Model(2), 8, 0)));
+    EXPECT_EQ(ReadFile(dir / "game/cut.lwo"), old);
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / "game/car.lwo").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"game"});
+    std::vector<std::string> game;
+    for (const auto& entry : fs::directory_iterator(dir / "game"))
+        game.push_back(entry.path().filename().string());
+    std::sort(game.begin(), game.end());
+    EXPECT_EQ(game, (std::vector<std::string>{"car.gmt", "car.lwo", "cut.gmt", "cut.lwo"}));
+}
+
+// SIGINT, SIGTERM and SIGHUP end the run with 128 + the signal's number and
+// nothing more said; what was converted stays, and nothing half-written
+// remains. A pipe that holds no data yet has a writer holds the second
+// conversion open until the signal comes.
+TEST(Cli, SignalsEndTheRunWith128PlusTheSignal)
+{
+    if (WindowsProgram())
+        GTEST_SKIP() << "POSIX signals";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        TempDir dir;
+        WriteFile(dir / "a.gmt", BuildGmt(Model(0)));
+        ASSERT_EQ(::mkfifo((dir / "p.gmt").c_str(), 0600), 0);
+        const int holder = ::open((dir / "p.gmt").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        Started cli(dir.Path(), {"--seed", "1", "a.gmt", "p.gmt"});
+        // The first file is reported before the second is opened.
+        while (cli.Running() && Slurp(cli.Output()).find('\n') == std::string::npos)
+            ::usleep(1000);
+        ASSERT_TRUE(cli.Running()) << "the program ended before the signal: " << cli.Wait().err;
+        ASSERT_EQ(::kill(cli.Pid(), signal), 0);
+        const CliRun run = cli.Wait();
+        ::close(holder);
+        EXPECT_EQ(run.status, 128 + signal) << "signal " << signal;
+        EXPECT_EQ(run.out, "a.gmt -> a.lwo (7 points, 3 triangles, 2 surfaces)\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.gmt", "a.lwo", "p.gmt"}));
+    }
+}
+
+// A closed standard output stops the batch as a closed pipe ends a program,
+// with 141, and leaves every object either whole or as it was.
+TEST(Cli, AClosedStandardOutputEndsTheRunWith141)
+{
+    if (WindowsProgram())
+        GTEST_SKIP() << "wine keeps the pipes of its programs open";
+    TempDir dir;
+    for (std::size_t i = 0; i < 6; ++i)
+        WriteFile(dir / Numbered(i, ".gmt").substr(1), BuildGmt(Model(i % 5)));
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]); // no reader from the start
+    Started cli(dir.Path(), {"--seed", "7", "-j", "2", "."}, ends[1]);
+    ::close(ends[1]);
+    const CliRun run = cli.Wait();
+    EXPECT_EQ(run.status, 141);
+    EXPECT_EQ(run.err, "");
+    for (const std::string& name : dir.Names()) {
+        EXPECT_FALSE(name.starts_with(".morvane-")) << name;
+        if (name.ends_with(".lwo")) {
+            const std::size_t i = static_cast<std::size_t>(name[1] - '0');
+            EXPECT_TRUE(SameBytes(ReadFile(dir / name), ExpectedAt(Model(i % 5), 7, i))) << name;
+        }
+    }
+}
+
+// Past the file-size limit a write fails with EFBIG: a failure of that file,
+// not the end of the program.
+TEST(Cli, AFileSizeLimitFailsTheFile)
+{
+    if (WindowsProgram())
+        GTEST_SKIP() << "Windows has no file-size limit";
+    TempDir dir;
+    GmtModel large;
+    large.groups = {test::StripGroup(200, "large")};
+    WriteFile(dir / "car.gmt", BuildGmt(large));
+    const ByteVector old = {'o', 'l', 'd'};
+    WriteFile(dir / "car.lwo", old);
+    const CliRun run = Cli(dir.Path(), {"car.gmt"}, "ulimit -f 2; ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "morvane-cli: car.gmt: I/O error 27.\n");
+    EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
+}
+
+// A report line that cannot be written is told on standard error and fails
+// the run; the conversions themselves go on.
+TEST(Cli, AFailedWriteToStandardOutputFailsTheRun)
+{
+    if (WindowsProgram())
+        GTEST_SKIP() << "wine has no /dev/full";
+    TempDir dir;
+    WriteFile(dir / "a.gmt", BuildGmt(Model(0)));
+    WriteFile(dir / "b.gmt", BuildGmt(Model(1)));
+    const CliRun run = Cli(dir.Path(), {"a.gmt", "b.gmt"}, "", "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "morvane-cli: write error: No space left on device\n");
+    EXPECT_TRUE(fs::exists(dir / "a.lwo"));
+    EXPECT_TRUE(fs::exists(dir / "b.lwo"));
+}
+
+// Memory that cannot be had fails the file or, when not even one set of
+// tables fits, the batch; threads that cannot start mean fewer workers.
+// Never an abort: every limit above the least the program starts with ends
+// in success or in "Out of memory".
+TEST(Cli, OutOfMemoryIsAFailureNotAnAbort)
+{
+    if (WindowsProgram())
+        GTEST_SKIP() << "wine reserves more address space than any limit here";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
+#endif
+    TempDir dir;
+    for (std::size_t i = 0; i < 3; ++i)
+        WriteFile(dir / Numbered(i, ".gmt").substr(1), BuildGmt(Model(i)));
+    constexpr int kStepKb = 250;
+    constexpr int kSteps = 48;
+    const auto limited = [](int kb) { return "ulimit -v " + std::to_string(kb) + "; "; };
+    int start = 1000;
+    while (start < 256000 && Cli(dir.Path(), {"--version"}, limited(start)).status != 0)
+        start += 1000;
+
+    std::size_t converted = 0;
+    std::size_t outOfMemory = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        for (const char* jobs : {"1", "2"}) {
+            const int kb = start + step * kStepKb;
+            const CliRun run = Cli(dir.Path(), {"-q", "-k", "-j", jobs, "."}, limited(kb));
+            const std::string what = "ulimit -v " + std::to_string(kb) + ", -j " + jobs;
+            if (run.status == 0) {
+                ++converted;
+                continue;
+            }
+            ASSERT_EQ(run.status, 1) << what << ": " << run.err;
+            std::istringstream lines(run.err);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_TRUE(line.ends_with("Out of memory.")) << what << ": " << line;
+            ++outOfMemory;
+        }
+    }
+    EXPECT_GT(converted, 0u) << "no limit was high enough";
+    EXPECT_GT(outOfMemory, 0u) << "no limit was low enough";
 }
 
 } // namespace

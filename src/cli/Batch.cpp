@@ -1,51 +1,100 @@
 #include "cli/Batch.h"
 
+#include "core/Failures.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace morvane::cli {
 
 namespace {
 
-FileOutcome ConvertOne(const std::string& path, std::size_t position, std::uint64_t seed, MeshTables& tables)
+using Tables = std::unique_ptr<MeshTables>;
+
+FileOutcome ConvertOne(const BatchItem& item, std::size_t position, std::uint64_t seed, MeshTables& tables)
 {
-    FileOutcome outcome{path, std::nullopt, {}};
-    RandomGenerator random(RandomGenerator::DeriveSeed(seed, position));
+    FileOutcome outcome;
     try {
-        outcome.result = ConvertFile(path, tables, random);
+        outcome.input = item.path;
+        if (!item.failure.empty()) {
+            outcome.failure = item.failure;
+            return outcome;
+        }
+        RandomGenerator random(RandomGenerator::DeriveSeed(seed, position));
+        outcome.result = ConvertFile(item.path, tables, random);
     } catch (const Failure& failure) {
         outcome.failure = failure.what();
     } catch (const std::bad_alloc&) {
-        outcome.failure = "Out of memory";
+        outcome.failure = kOutOfMemory;
     }
     return outcome;
+}
+
+std::size_t RunSerial(const std::vector<BatchItem>& items, const BatchOptions& options, MeshTables& tables,
+                      const std::function<void(std::size_t, const FileOutcome&)>& report)
+{
+    std::size_t failures = 0;
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        const FileOutcome outcome = ConvertOne(items[position], position, options.seed, tables);
+        report(position, outcome);
+        if (!outcome.result) {
+            ++failures;
+            if (!options.keepGoing)
+                break;
+        }
+    }
+    return failures;
 }
 
 // Workers take positions in order and post outcomes into their slots; the
 // calling thread reports the slots in order as they fill.
 class ParallelBatch {
 public:
-    ParallelBatch(const std::vector<std::string>& files, const BatchOptions& options)
-        : files_(files), options_(options), outcomes_(files.size())
+    ParallelBatch(const std::vector<BatchItem>& items, const BatchOptions& options)
+        : items_(items), options_(options), outcomes_(items.size()), ended_(items.size(), false)
     {
     }
 
-    std::size_t Run(const std::function<void(std::size_t, const FileOutcome&)>& report)
+    // Starts a worker on each set of tables, as far as threads can be had,
+    // and reports; false when not even one worker started.
+    bool Run(std::vector<Tables>& tables, const std::function<void(std::size_t, const FileOutcome&)>& report,
+             std::size_t& failures)
     {
-        const std::size_t workers = std::min(options_.jobs, files_.size());
         std::vector<std::jthread> threads;
-        for (std::size_t w = 0; w < workers; ++w)
-            threads.emplace_back([this] { Work(); });
-
-        std::size_t failures = 0;
-        for (std::size_t position = 0; position < files_.size(); ++position) {
-            std::unique_lock lock(mutex_);
-            filled_.wait(lock, [&] { return outcomes_[position].has_value() || Exhausted(position); });
-            if (!outcomes_[position])
+        threads.reserve(tables.size());
+        for (Tables& own : tables) {
+            try {
+                threads.emplace_back([this, &own] { Work(*own); });
+            } catch (const std::system_error&) {
                 break;
+            }
+        }
+        if (threads.empty())
+            return false;
+        try {
+            failures = Report(report);
+        } catch (...) {
+            Stop();
+            throw;
+        }
+        return true;
+    }
+
+private:
+    std::size_t Report(const std::function<void(std::size_t, const FileOutcome&)>& report)
+    {
+        std::size_t failures = 0;
+        for (std::size_t position = 0; position < items_.size(); ++position) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return ended_[position] || Exhausted(position); });
+            if (!ended_[position])
+                break;
+            if (!outcomes_[position])
+                continue; // taken, but not started after a failure
             const FileOutcome outcome = std::move(*outcomes_[position]);
             lock.unlock();
             if (!outcome.result)
@@ -55,58 +104,72 @@ public:
         return failures;
     }
 
-private:
-    // True when no worker took `position` and none will.
+    // True when no worker took `position` and, after a failure, none will.
     bool Exhausted(std::size_t position) const { return stopped_ && position >= next_; }
 
-    void Work()
+    void Stop()
     {
-        MeshTables tables;
-        std::unique_lock lock(mutex_);
-        while (!stopped_ && next_ < files_.size()) {
-            const std::size_t position = next_++;
-            lock.unlock();
-            FileOutcome outcome = ConvertOne(files_[position], position, options_.seed, tables);
-            lock.lock();
-            if (!outcome.result && !options_.keepGoing)
-                stopped_ = true;
-            outcomes_[position] = std::move(outcome);
-            filled_.notify_all();
-        }
+        std::lock_guard lock(mutex_);
         stopped_ = true;
-        filled_.notify_all();
     }
 
-    const std::vector<std::string>& files_;
+    void Work(MeshTables& tables)
+    {
+        std::unique_lock lock(mutex_);
+        while (!stopped_ && next_ < items_.size()) {
+            const std::size_t position = next_++;
+            // An earlier item with the same object ends first; it was taken
+            // before this one, so it is under way or done.
+            const std::size_t earlier = items_[position].sharesOutputWith;
+            if (earlier != kNoPosition)
+                changed_.wait(lock, [&] { return ended_[earlier]; });
+            if (!stopped_) {
+                lock.unlock();
+                FileOutcome outcome = ConvertOne(items_[position], position, options_.seed, tables);
+                lock.lock();
+                if (!outcome.result && !options_.keepGoing)
+                    stopped_ = true;
+                outcomes_[position] = std::move(outcome);
+            }
+            ended_[position] = true;
+            changed_.notify_all();
+        }
+    }
+
+    const std::vector<BatchItem>& items_;
     const BatchOptions& options_;
     std::vector<std::optional<FileOutcome>> outcomes_;
+    std::vector<bool> ended_;
     std::mutex mutex_;
-    std::condition_variable filled_;
+    std::condition_variable changed_;
     std::size_t next_ = 0;
     bool stopped_ = false;
 };
 
 } // namespace
 
-std::size_t RunBatch(const std::vector<std::string>& files, const BatchOptions& options,
+std::size_t RunBatch(const std::vector<BatchItem>& items, const BatchOptions& options,
                      const std::function<void(std::size_t, const FileOutcome&)>& report)
 {
-    if (options.jobs <= 1) {
-        // One worker needs no threads: the tables live on this one.
-        auto tables = std::make_unique<MeshTables>();
-        std::size_t failures = 0;
-        for (std::size_t position = 0; position < files.size(); ++position) {
-            const FileOutcome outcome = ConvertOne(files[position], position, options.seed, *tables);
-            report(position, outcome);
-            if (!outcome.result) {
-                ++failures;
-                if (!options.keepGoing)
-                    break;
-            }
-        }
-        return failures;
+    if (items.empty())
+        return 0;
+    // One set of tables per worker, as many as memory gives.
+    const std::size_t workers = std::clamp<std::size_t>(options.jobs, 1, items.size());
+    std::vector<Tables> tables;
+    tables.reserve(workers);
+    try {
+        while (tables.size() < workers)
+            tables.push_back(std::make_unique<MeshTables>());
+    } catch (const std::bad_alloc&) {
+        if (tables.empty())
+            throw;
     }
-    return ParallelBatch(files, options).Run(report);
+
+    std::size_t failures = 0;
+    if (tables.size() > 1 && ParallelBatch(items, options).Run(tables, report, failures))
+        return failures;
+    // One worker needs no threads: the tables live on this one.
+    return RunSerial(items, options, *tables.front(), report);
 }
 
 } // namespace morvane::cli

@@ -1,14 +1,15 @@
 // A batch of conversions for the command line, on one or more workers.
 #pragma once
 
+#include "cli/BatchPaths.h"
+#include "conversion/Conversion.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "conversion/Conversion.h"
 
 namespace morvane::cli {
 
@@ -18,19 +19,23 @@ struct BatchOptions {
     std::size_t jobs = 1;
 };
 
-// What became of one file of the batch.
+// What became of one item of the batch.
 struct FileOutcome {
     std::string input;
     std::optional<ConversionResult> result; // set when it converted
     std::string failure;                    // the message otherwise
 };
 
-// Converts `files` in batch order. The file at position i draws its colours
-// from RandomGenerator::DeriveSeed(seed, i), so its bytes do not depend on
-// the number of workers. Without keepGoing no file starts after a failure.
-// `report` hears every file that was attempted, in batch order, on the
-// calling thread. Returns the number of failures.
-std::size_t RunBatch(const std::vector<std::string>& files, const BatchOptions& options,
+// Converts `items` in batch order. The item at position i draws its colours
+// from RandomGenerator::DeriveSeed(seed, i), and an item that shares its
+// object with an earlier one starts only once that one has ended, so the
+// bytes do not depend on the number of workers. Without keepGoing no item
+// starts after a failure. Runs on fewer workers than asked when no more
+// tables or threads can be had, and never on more than there are items;
+// raises std::bad_alloc when not even one set of tables can be had. `report`
+// hears every item that was attempted, in batch order, on the calling
+// thread. Returns the number of failures.
+std::size_t RunBatch(const std::vector<BatchItem>& items, const BatchOptions& options,
                      const std::function<void(std::size_t position, const FileOutcome&)>& report);
 
 } // namespace morvane::cli

@@ -1,11 +1,13 @@
 #include "cli/BatchPaths.h"
 
+#include "conversion/Conversion.h"
 #include "system/FileChannels.h"
 #include "system/Utf8Paths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace morvane::cli {
@@ -24,37 +26,87 @@ bool HasModelExtension(const std::string& name)
         [](char want, char have) { return want == std::tolower(static_cast<unsigned char>(have)); });
 }
 
+// An item found by a walk, with the key it sorts by: its path with "/"
+// between folders, so that the order, and with it each file's colours, is
+// the same on systems that separate folders by "\".
+using Found = std::pair<std::string, BatchItem>;
+
+Found Item(const fs::path& path, std::string failure = {})
+{
+    const std::u8string key = path.generic_u8string();
+    return {std::string(key.begin(), key.end()), {Utf8FromPath(path), std::move(failure)}};
+}
+
+// Adds the models below `folder` to `found`, and each folder that cannot be
+// read as an item of its own; the rest of the walk goes on. Links to folders
+// are not followed, so the walk cannot loop.
+void Walk(const fs::path& folder, std::vector<Found>& found)
+{
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::error_code statusError;
+        if (it->is_directory(statusError) && !it->is_symlink(statusError))
+            Walk(it->path(), found);
+        else if (it->is_regular_file(statusError) && HasModelExtension(Utf8FromPath(it->path().filename())))
+            found.push_back(Item(it->path()));
+    }
+    if (error)
+        found.push_back(Item(folder, SystemFailure(error, Utf8FromPath(folder)).what()));
+}
+
 } // namespace
 
-BatchPaths ExpandPaths(const std::vector<std::string>& arguments)
+std::vector<BatchItem> ExpandPaths(const std::vector<std::string>& arguments)
 {
-    BatchPaths batch;
+    std::vector<BatchItem> batch;
     for (const std::string& argument : arguments) {
         std::error_code error;
         const fs::path folder = PathFromUtf8(argument);
         if (!fs::is_directory(folder, error)) {
-            batch.files.push_back(argument);
+            batch.push_back({argument, {}});
             continue;
         }
-        // Each file with the key it sorts by: its path with "/" between
-        // folders, so that the order, and with it each file's colours, is
-        // the same on systems that separate folders by "\".
-        std::vector<std::pair<std::string, std::string>> found;
-        fs::recursive_directory_iterator it(folder, error), end;
-        for (; !error && it != end; it.increment(error)) {
-            std::error_code statusError;
-            if (it->is_regular_file(statusError) && HasModelExtension(Utf8FromPath(it->path().filename()))) {
-                const std::u8string key = it->path().generic_u8string();
-                found.emplace_back(std::string(key.begin(), key.end()), Utf8FromPath(it->path()));
-            }
-        }
-        if (error)
-            batch.unreadable.emplace_back(argument, SystemFailure(error, argument).what());
-        std::sort(found.begin(), found.end());
-        for (auto& entry : found)
-            batch.files.push_back(std::move(entry.second));
+        std::vector<Found> found;
+        Walk(folder, found);
+        std::sort(found.begin(), found.end(),
+                  [](const Found& a, const Found& b) { return a.first < b.first; });
+        for (Found& entry : found)
+            batch.push_back(std::move(entry.second));
     }
     return batch;
+}
+
+void FindSharedOutputs(std::vector<BatchItem>& items)
+{
+    // The folder of each object as the system resolves it, links and ".."
+    // included, so that every spelling of one folder is one key; once per
+    // folder, as a batch has many files in few folders. A folder that cannot
+    // be resolved stands as it is spelled.
+    std::map<fs::path, fs::path> resolvedFolders;
+    const auto key = [&](const fs::path& output) {
+        const fs::path folder = output.parent_path().empty() ? fs::path(".") : output.parent_path();
+        auto [resolved, fresh] = resolvedFolders.try_emplace(folder);
+        if (fresh) {
+            std::error_code error;
+            resolved->second = fs::weakly_canonical(folder, error);
+            if (error)
+                resolved->second = folder.lexically_normal();
+        }
+        return resolved->second / output.filename();
+    };
+    std::map<fs::path, std::size_t> lastWriter;
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        BatchItem& item = items[position];
+        if (!item.failure.empty())
+            continue;
+        const auto [writer, first] =
+            lastWriter.try_emplace(key(PathFromUtf8(OutputPath(item.path))), position);
+        if (!first) {
+            item.sharesOutputWith = writer->second;
+            writer->second = position;
+        }
+    }
 }
 
 } // namespace morvane::cli

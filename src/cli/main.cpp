@@ -2,14 +2,19 @@
 
 #include "cli/Batch.h"
 #include "cli/BatchPaths.h"
+#include "core/Failures.h"
 #include "system/Console.h"
-#include "system/FileChannels.h"
+#include "system/Interrupts.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <new>
 
 namespace {
 
@@ -21,6 +26,43 @@ void PrintFailure(const std::string& path, const std::string& message)
 {
     std::cerr << kProgram << ": " << path << ": " << morvane::Sentence(message) << '\n';
 }
+
+// A seed is a decimal number that fits 64 bits, and nothing else: no sign,
+// no blank, no other base.
+std::optional<std::uint64_t> ParseSeed(std::string_view text)
+{
+    std::uint64_t seed = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, seed);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return seed;
+}
+
+// The report lines, each written out at once. A closed standard output ends
+// the run as a closed pipe would; any other failed write is told once on
+// standard error and makes the run fail.
+class ReportOutput {
+public:
+    void Line(const std::string& line)
+    {
+        if (failed_)
+            return;
+        if (std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
+            std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0)
+            return;
+        const int error = errno;
+        if (error == EPIPE)
+            morvane::AbandonRun(morvane::kExitClosedOutput);
+        failed_ = true;
+        std::cerr << kProgram << ": write error: " << std::strerror(error) << '\n';
+    }
+
+    bool Failed() const { return failed_; }
+
+private:
+    bool failed_ = false;
+};
 
 // A counter on standard error, redrawn after a carriage return and wiped
 // with spaces, which every terminal and console understands.
@@ -53,26 +95,28 @@ private:
     int shown_ = 0; // the width of the counter on the screen
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv, const morvane::ConsoleSession& console)
 {
-    const morvane::ConsoleSession console;
     CLI::App app("Converts GTR models (.gmt) into LightWave objects (.lwo) beside them.", kProgram);
     std::vector<std::string> paths;
     morvane::cli::BatchOptions options;
-    std::optional<std::uint64_t> seed;
+    std::optional<std::string> seedText;
     bool quiet = false;
     app.add_option("PATH", paths, "A .gmt file, or a folder whose .gmt files are all converted")->required();
     app.add_flag("-k,--keep-going", options.keepGoing, "Go on with the other files after a failure");
-    app.add_option("--seed", seed, "Seed of the surface colours, for reproducible output");
+    app.add_option("--seed", seedText, "Seed of the surface colours, for reproducible output: 0 to 2^64 - 1")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return ParseSeed(text) ? std::string() : "a seed is a decimal number from 0 to 2^64 - 1";
+            },
+            "SEED"));
     app.add_option("-j,--jobs", options.jobs, "Convert up to N files at once")->check(CLI::Range(1, 256));
     app.add_flag("-q,--quiet", quiet, "Print nothing for the files that convert");
     // "/models/car.gmt" is a path on every system, never a Windows-style option.
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgram) + " " + MORVANE_VERSION);
     app.footer("Each FILE.gmt is written to FILE.lwo: the path with its last four characters replaced.\n"
-               "Exit status: 0 all converted, 1 a file failed, 2 usage error.");
+               "Exit status: 0 all converted, 1 a file failed, 2 usage error, 128 + N ended by signal N.");
 
     try {
         std::vector<std::string> arguments = console.Arguments(argc, argv);
@@ -87,29 +131,48 @@ int main(int argc, char** argv)
                   << " [-k] [-q] [-j N] [--seed N] PATH...\nTry '" << kProgram << " --help' for more.\n";
         return kExitUsage;
     }
-    options.seed = seed ? *seed : morvane::ClockSeed();
+    options.seed = seedText ? *ParseSeed(*seedText) : morvane::ClockSeed();
 
-    const morvane::cli::BatchPaths batch = morvane::cli::ExpandPaths(paths);
-    for (const auto& [folder, error] : batch.unreadable)
-        PrintFailure(folder, error);
-    if (!batch.unreadable.empty() && !options.keepGoing)
-        return kExitFailed;
+    std::vector<morvane::cli::BatchItem> batch = morvane::cli::ExpandPaths(paths);
+    morvane::cli::FindSharedOutputs(batch);
+    for (const morvane::cli::BatchItem& item : batch) {
+        if (item.sharesOutputWith != morvane::cli::kNoPosition)
+            std::cerr << kProgram << ": warning: " << batch[item.sharesOutputWith].path << " and "
+                      << item.path << " both write " << morvane::OutputPath(item.path)
+                      << "; the later one replaces the earlier.\n";
+    }
 
-    Progress progress(batch.files.size(), quiet, console);
+    ReportOutput out;
+    Progress progress(batch.size(), quiet, console);
     progress.Show(0);
     const std::size_t failures = morvane::cli::RunBatch(
-        batch.files, options, [&](std::size_t position, const morvane::cli::FileOutcome& outcome) {
+        batch, options, [&](std::size_t position, const morvane::cli::FileOutcome& outcome) {
             progress.Clear();
             if (outcome.result) {
                 if (!quiet) {
                     const auto& r = *outcome.result;
-                    std::cout << outcome.input << " -> " << r.output << " (" << r.points << " points, "
-                              << r.triangles << " triangles, " << r.surfaces << " surfaces)" << std::endl;
+                    out.Line(outcome.input + " -> " + r.output + " (" + std::to_string(r.points) +
+                             " points, " + std::to_string(r.triangles) + " triangles, " +
+                             std::to_string(r.surfaces) + " surfaces)");
                 }
             } else {
                 PrintFailure(outcome.input, outcome.failure);
             }
             progress.Show(position + 1);
         });
-    return failures == 0 && batch.unreadable.empty() ? 0 : kExitFailed;
+    return failures == 0 && !out.Failed() ? 0 : kExitFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    morvane::InstallInterruptHandlers();
+    try {
+        const morvane::ConsoleSession console;
+        return Run(argc, argv, console);
+    } catch (const std::bad_alloc&) {
+        std::cerr << kProgram << ": " << morvane::Sentence(std::string(morvane::kOutOfMemory)) << '\n';
+        return kExitFailed;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace morvane {
 
@@ -44,6 +45,9 @@ class OverflowFailure : public Failure {
 public:
     OverflowFailure();
 };
+
+// The message of a conversion or a batch for which memory could not be had.
+inline constexpr std::string_view kOutOfMemory = "Out of memory";
 
 // The text of an I/O failure code: "File not found", ..., "I/O error 28".
 std::string InOutMessage(int code);
