@@ -57,6 +57,18 @@ void BM_BytesToFloat(benchmark::State& state)
 }
 BENCHMARK(BM_BytesToFloat);
 
+// The reference, which the shortcut leaves exponent fields 0 and 255 to.
+void BM_ArithmeticBytesToFloat(benchmark::State& state)
+{
+    const auto singles = SampleSingles();
+    for (auto _ : state) {
+        for (const auto& b : singles)
+            benchmark::DoNotOptimize(morvane::ArithmeticBytesToFloat(b[0], b[1], b[2], b[3]));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
+}
+BENCHMARK(BM_ArithmeticBytesToFloat);
+
 void BM_FloatToBytes(benchmark::State& state)
 {
     const auto reals = SampleReals();
@@ -67,6 +79,19 @@ void BM_FloatToBytes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
 }
 BENCHMARK(BM_FloatToBytes);
+
+// The reference, which the shortcut leaves zero, subnormals and the top of
+// the range to.
+void BM_ArithmeticSingleFields(benchmark::State& state)
+{
+    const auto reals = SampleReals();
+    for (auto _ : state) {
+        for (double x : reals)
+            benchmark::DoNotOptimize(morvane::ArithmeticSingleFields(x));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
+}
+BENCHMARK(BM_ArithmeticSingleFields);
 
 // The emitter as the writer uses it: through the output buffer.
 class NullOutput final : public morvane::OutputChannel {

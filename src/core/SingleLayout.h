@@ -1,5 +1,6 @@
 // The fields of an IEEE 754 single, as both file formats store it: a sign
-// bit, an 8-bit exponent field with bias 127 and a 23-bit fraction.
+// bit, an 8-bit exponent field with bias 127 and a 23-bit fraction, in one
+// 32-bit number sign * 2^31 + E * 2^23 + F.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +12,18 @@ inline constexpr int kMaxExponentField = 255;
 inline constexpr int kFractionBits = 23;
 inline constexpr std::uint32_t kHiddenBit = 1u << kFractionBits;
 inline constexpr std::uint32_t kFractionMask = kHiddenBit - 1;
+inline constexpr std::uint32_t kSignBit = 1u << 31;
+
+constexpr std::uint32_t ExponentField(std::uint32_t fields)
+{
+    return (fields >> kFractionBits) & std::uint32_t{kMaxExponentField};
+}
+
+// Exponent field 1 to 254: neither zero nor subnormal, infinity or
+// not-a-number, so the single's value is (1 + F / 2^23) * 2^(E - 127).
+constexpr bool IsOrdinary(std::uint32_t fields)
+{
+    return ExponentField(fields) - 1 < std::uint32_t{kMaxExponentField - 1};
+}
 
 } // namespace morvane::single

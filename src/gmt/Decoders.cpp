@@ -29,12 +29,7 @@ constexpr std::array<double, 2> kSigns = {1.0, -1.0};
 
 } // namespace
 
-std::uint16_t BytesToWord(std::uint8_t lo, std::uint8_t hi)
-{
-    return static_cast<std::uint16_t>(lo + 256u * hi);
-}
-
-double BytesToFloat(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3)
+double ArithmeticBytesToFloat(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3)
 {
     const unsigned e = (b3 & 0x7Fu) * 2u + (b2 >> 7);
     if (e == 0)

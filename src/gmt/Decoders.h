@@ -1,19 +1,41 @@
 // Decoders of the numbers a GMT file holds: little-endian 16-bit words and
-// IEEE singles, which we hold as words and doubles. The single's decoder
-// works on sign, exponent and fraction, so it does not depend on the
-// machine's byte order or float format.
+// IEEE singles, which we hold as words and doubles. The arithmetic decoder
+// of a single works on sign, exponent and fraction, so it does not depend on
+// the machine's byte order or float format; it is the reference. Ordinary
+// singles, nearly every value of a model, take a shortcut through the
+// machine's own singles, which tests/CodecSweep proves identical to the
+// reference for every one of the 2^32 patterns.
 #pragma once
 
+#include "core/SingleLayout.h"
+
+#include <bit>
 #include <cstdint>
+#include <limits>
 
 namespace morvane {
 
 // lo + 256 * hi.
-std::uint16_t BytesToWord(std::uint8_t lo, std::uint8_t hi);
+inline std::uint16_t BytesToWord(std::uint8_t lo, std::uint8_t hi)
+{
+    return static_cast<std::uint16_t>(lo + 256u * hi);
+}
 
 // The single whose bytes stand in file order, least significant first.
 // Exponent field 0 (zero and subnormals) gives +0.0; exponent field 255 is not
 // special: it gives the finite +-(1 + F / 2^23) * 2^128.
-double BytesToFloat(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3);
+double ArithmeticBytesToFloat(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3);
+
+// The same value. An ordinary single holds exactly the value its bytes give,
+// and a double holds every single exactly.
+inline double BytesToFloat(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3)
+{
+    static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
+    const std::uint32_t fields =
+        b0 | std::uint32_t{b1} << 8 | std::uint32_t{b2} << 16 | std::uint32_t{b3} << 24;
+    if (single::IsOrdinary(fields))
+        return static_cast<double>(std::bit_cast<float>(fields));
+    return ArithmeticBytesToFloat(b0, b1, b2, b3);
+}
 
 } // namespace morvane

@@ -51,12 +51,12 @@ std::uint32_t RoundHalfEven(double t)
 
 std::uint32_t Fields(bool negative, std::uint32_t e, std::uint32_t f)
 {
-    return (negative ? 0x80000000u : 0u) | e << kFractionBits | f;
+    return (negative ? kSignBit : 0u) | e << kFractionBits | f;
 }
 
 } // namespace
 
-std::uint32_t SingleFields(double x)
+std::uint32_t ArithmeticSingleFields(double x)
 {
     if (x == 0.0)
         return 0;

@@ -1,25 +1,46 @@
-// The encoder of the reals an LWO2 file holds as IEEE singles. It works on
-// sign, exponent and fraction, so it does not depend on the machine's byte
-// order or float format.
+// The encoder of the reals an LWO2 file holds as IEEE singles. The
+// arithmetic encoder works on sign, exponent and fraction, so it does not
+// depend on the machine's byte order or float format; it is the reference.
+// Reals that round to an ordinary single, nearly every value of a model,
+// take a shortcut through the machine's own conversion, which
+// tests/CodecSweep proves identical to the reference for every single plus a
+// table of origins, as the reader makes them.
 #pragma once
 
+#include "core/SingleLayout.h"
+
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <limits>
 
 namespace morvane {
 
 using Bytes4 = std::array<std::uint8_t, 4>;
 
-// The bytes of the single nearest to x (ties to even), least significant
-// first. Magnitudes from 2^128 below (2 - 2^-24) * 2^128 keep exponent field
-// 255 with their rounded fraction, so BytesToFloat round-trips every pattern
-// with exponent 1..255; beyond that the result is infinity, below the normal
-// range a subnormal or zero, each with the sign of x. Zero, -0.0 included,
-// gives four zero bytes.
-Bytes4 FloatToBytes(double x);
+// The single nearest to x (ties to even) as one number, sign * 2^31 +
+// E * 2^23 + F. Magnitudes from 2^128 below (2 - 2^-24) * 2^128 keep exponent
+// field 255 with their rounded fraction, so BytesToFloat round-trips every
+// pattern with exponent 1..255; beyond that the result is infinity, below the
+// normal range a subnormal or zero, each with the sign of x. Zero, -0.0
+// included, gives 0.
+std::uint32_t ArithmeticSingleFields(double x);
 
-// The same single as one number, sign * 2^31 + E * 2^23 + F: the fields
-// whole, for writers that lay the bytes out in another order.
-std::uint32_t SingleFields(double x);
+// The same fields. The machine's conversion of a double to a single rounds
+// to the nearest, ties to even, under the default rounding mode, which
+// nothing in the program changes; where that gives an ordinary single it is
+// the reference's result. Zero, subnormals and the top of the range, where
+// the two differ, take the reference.
+inline std::uint32_t SingleFields(double x)
+{
+    static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
+    const auto fields = std::bit_cast<std::uint32_t>(static_cast<float>(x));
+    if (single::IsOrdinary(fields))
+        return fields;
+    return ArithmeticSingleFields(x);
+}
+
+// The bytes of SingleFields(x), least significant first.
+Bytes4 FloatToBytes(double x);
 
 } // namespace morvane

@@ -1,0 +1,150 @@
+// Proves the codecs' shortcuts through the machine's singles identical to
+// their arithmetic references:
+//   reading  BytesToFloat against ArithmeticBytesToFloat, for every pattern;
+//   writing  SingleFields against ArithmeticSingleFields, for every single
+//            plus each origin of a table, since the reader adds the model's
+//            origin to every coordinate; then for random doubles, as the
+//            surface colours are.
+//
+//   CodecSweep              all 2^32 patterns (minutes, on every core)
+//   CodecSweep --stride N   every Nth pattern: CTest runs an odd stride, so
+//                           that every bit of the pattern varies
+//
+// Exits 1 at the first difference, naming the input.
+
+#include "gmt/Decoders.h"
+#include "lwo/Encoders.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;
+constexpr std::uint64_t kRandomDoubles = std::uint64_t{1} << 28;
+
+// Sums of every single with these stay exact or round with a sticky bit;
+// they cancel down to the subnormals, cross the smallest normal and run into
+// exponent field 255 and beyond.
+const float kOrigins[] = {
+    0.0f,      0.125f,       -0.5f,           2.0f,      1.0f,    -1.0f, 1000.5f, -12345.678f, 1e-7f,
+    0x1p-126f, -0x1.8p-126f, 0x1.fffffep127f, -0x1p127f, 3.0e38f,
+};
+
+// The first difference found, with what each side gave.
+class Findings {
+public:
+    bool Clean() const { return clean_.load(std::memory_order_relaxed); }
+
+    void Report(const char* what, std::uint64_t input, std::uint64_t fast, std::uint64_t reference)
+    {
+        const std::lock_guard lock(mutex_);
+        if (!clean_.exchange(false))
+            return;
+        std::fprintf(stderr,
+                     "CodecSweep: %s differs for %016" PRIX64 ": shortcut %016" PRIX64
+                     ", reference %016" PRIX64 "\n",
+                     what, input, fast, reference);
+    }
+
+private:
+    std::atomic<bool> clean_{true};
+    std::mutex mutex_;
+};
+
+std::uint64_t Bits(double x)
+{
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+// The real the writer may be given for a pattern: the single's own value, or
+// for exponent field 255 the finite value the reader makes of it.
+double SingleValue(std::uint32_t pattern)
+{
+    if (morvane::single::ExponentField(pattern) == std::uint32_t{morvane::single::kMaxExponentField})
+        return morvane::ArithmeticBytesToFloat(
+            static_cast<std::uint8_t>(pattern), static_cast<std::uint8_t>(pattern >> 8),
+            static_cast<std::uint8_t>(pattern >> 16), static_cast<std::uint8_t>(pattern >> 24));
+    return static_cast<double>(std::bit_cast<float>(pattern));
+}
+
+void CheckPattern(std::uint32_t pattern, Findings& findings)
+{
+    const auto b0 = static_cast<std::uint8_t>(pattern);
+    const auto b1 = static_cast<std::uint8_t>(pattern >> 8);
+    const auto b2 = static_cast<std::uint8_t>(pattern >> 16);
+    const auto b3 = static_cast<std::uint8_t>(pattern >> 24);
+    const std::uint64_t fast = Bits(morvane::BytesToFloat(b0, b1, b2, b3));
+    const std::uint64_t reference = Bits(morvane::ArithmeticBytesToFloat(b0, b1, b2, b3));
+    if (fast != reference)
+        findings.Report("reading", pattern, fast, reference);
+
+    const double value = SingleValue(pattern);
+    for (float origin : kOrigins) {
+        const double x = value + static_cast<double>(origin);
+        const std::uint32_t written = morvane::SingleFields(x);
+        const std::uint32_t expected = morvane::ArithmeticSingleFields(x);
+        if (written != expected)
+            findings.Report("writing", Bits(x), written, expected);
+    }
+}
+
+// Finite doubles of every exponent, from a fixed generator.
+void CheckRandomDoubles(std::uint64_t count, std::uint64_t seed, Findings& findings)
+{
+    std::uint64_t state = seed * 2 + 1;
+    for (std::uint64_t i = 0; i < count && findings.Clean(); ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double x = std::bit_cast<double>(state ^ (state >> 29));
+        if (!std::isfinite(x))
+            continue;
+        const std::uint32_t written = morvane::SingleFields(x);
+        const std::uint32_t expected = morvane::ArithmeticSingleFields(x);
+        if (written != expected)
+            findings.Report("writing", Bits(x), written, expected);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::uint64_t stride = 1;
+    if (argc == 3 && std::strcmp(argv[1], "--stride") == 0)
+        stride = std::max<std::uint64_t>(1, std::stoull(argv[2]));
+    else if (argc != 1) {
+        std::fprintf(stderr, "usage: CodecSweep [--stride N]\n");
+        return 2;
+    }
+
+    const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+    Findings findings;
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned w = 0; w < workers; ++w) {
+            threads.emplace_back([&, w] {
+                for (std::uint64_t p = w * stride; p < kPatterns && findings.Clean(); p += workers * stride)
+                    CheckPattern(static_cast<std::uint32_t>(p), findings);
+                CheckRandomDoubles(kRandomDoubles / stride / workers, w, findings);
+            });
+        }
+    }
+    if (!findings.Clean())
+        return 1;
+    std::printf("CodecSweep: %" PRIu64 " patterns with %zu origins each and %" PRIu64
+                " random doubles: shortcuts identical to the references\n",
+                (kPatterns + stride - 1) / stride, std::size(kOrigins),
+                kRandomDoubles / stride / workers * workers);
+    return 0;
+}
