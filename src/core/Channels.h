@@ -61,6 +61,28 @@ public:
         next_ = std::copy(bytes.begin(), bytes.end(), next_);
     }
     void Put(std::string_view bytes);
+
+    // Puts `count` records of Size bytes, record i laid out by
+    // fill(i, record). Records are built in place in the buffer; the one
+    // that straddles its end is built aside and put byte-wise, so the buffer
+    // drains at the same bytes as for a field at a time.
+    template <std::size_t Size, class Fill> void PutRecords(std::size_t count, Fill fill)
+    {
+        std::size_t i = 0;
+        while (i < count) {
+            const std::size_t fit = std::min(static_cast<std::size_t>(end_ - next_) / Size, count - i);
+            std::uint8_t* record = next_;
+            for (const std::size_t last = i + fit; i < last; ++i, record += Size)
+                fill(i, record);
+            next_ = record;
+            if (i < count) {
+                std::array<std::uint8_t, Size> straddling;
+                fill(i++, straddling.data());
+                Put(straddling);
+            }
+        }
+    }
+
     void Flush();
 
 protected:

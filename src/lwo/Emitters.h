@@ -1,6 +1,8 @@
 // Writers of the LWO2 field forms: big-endian numbers and zero-terminated,
-// even-padded names. The number writers are inline because the writer calls
-// them for every value of a model.
+// even-padded names. The number forms come twice: Store* lays a field out at
+// a place in a record the writer builds in the output buffer, Write* puts
+// one field on the channel. All are inline because the writer uses them for
+// every value of a model.
 #pragma once
 
 #include "core/Channels.h"
@@ -13,19 +15,41 @@
 
 namespace morvane {
 
+// v's low 16 bits, most significant byte first.
+inline void StoreU16BE(std::uint8_t* field, std::uint32_t v)
+{
+    field[0] = static_cast<std::uint8_t>((v >> 8) & 0xFFu);
+    field[1] = static_cast<std::uint8_t>(v & 0xFFu);
+}
+
+inline void StoreU32BE(std::uint8_t* field, std::uint32_t v)
+{
+    field[0] = static_cast<std::uint8_t>((v >> 24) & 0xFFu);
+    field[1] = static_cast<std::uint8_t>((v >> 16) & 0xFFu);
+    field[2] = static_cast<std::uint8_t>((v >> 8) & 0xFFu);
+    field[3] = static_cast<std::uint8_t>(v & 0xFFu);
+}
+
+// x as a big-endian IEEE single (FloatToBytes, most significant byte first).
+inline void StoreFloatBE(std::uint8_t* field, double x)
+{
+    StoreU32BE(field, SingleFields(x));
+}
+
 inline void WriteU16BE(OutputChannel& out, std::uint32_t v)
 {
-    out.Put(std::array<std::uint8_t, 2>{static_cast<std::uint8_t>((v >> 8) & 0xFFu),
-                                        static_cast<std::uint8_t>(v & 0xFFu)});
+    std::array<std::uint8_t, 2> field;
+    StoreU16BE(field.data(), v);
+    out.Put(field);
 }
 
 inline void WriteU32BE(OutputChannel& out, std::uint32_t v)
 {
-    out.Put(Bytes4{static_cast<std::uint8_t>((v >> 24) & 0xFFu), static_cast<std::uint8_t>((v >> 16) & 0xFFu),
-                   static_cast<std::uint8_t>((v >> 8) & 0xFFu), static_cast<std::uint8_t>(v & 0xFFu)});
+    Bytes4 field;
+    StoreU32BE(field.data(), v);
+    out.Put(field);
 }
 
-// x as a big-endian IEEE single (FloatToBytes, most significant byte first).
 inline void WriteFloatBE(OutputChannel& out, double x)
 {
     WriteU32BE(out, SingleFields(x));

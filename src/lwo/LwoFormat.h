@@ -61,11 +61,6 @@ inline constexpr std::size_t kPolygonTagSize = kU16Size;
 inline constexpr std::uint32_t kShortIndexLimit = 0xFF00;
 inline constexpr std::uint32_t kLongIndexMarker = 0xFF000000;
 
-constexpr std::size_t IndexSize(std::uint32_t index)
-{
-    return index < kShortIndexLimit ? kShortIndexSize : kU32Size;
-}
-
 // The image clip: its index, then a "STIL" sub-chunk with the file name.
 inline constexpr std::size_t kClipContentFixed = kU32Size + kSubChunkHeaderSize;
 

@@ -4,6 +4,8 @@
 #include "lwo/LwoFormat.h"
 #include "lwo/SurfaceChunks.h"
 
+#include <algorithm>
+
 namespace morvane {
 
 namespace {
@@ -47,14 +49,6 @@ void ChunkHeader(OutputChannel& out, std::string_view id, std::size_t size)
     WriteU32BE(out, static_cast<std::uint32_t>(size));
 }
 
-void WriteIndex(OutputChannel& out, std::uint32_t index)
-{
-    if (IndexSize(index) == kShortIndexSize)
-        WriteU16BE(out, index);
-    else
-        WriteU32BE(out, kLongIndexMarker + index);
-}
-
 } // namespace
 
 std::uint32_t FormLength(const MeshTables& t)
@@ -80,42 +74,50 @@ void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
     for (std::size_t i = 0; i < kLayerContentSize; ++i)
         out.Put(0);
 
+    // The per-point and per-face records, each laid out in place.
     ChunkHeader(out, kPnts, PointsSize(t));
-    for (std::size_t s = 1; s <= t.VertexTotal; ++s) {
-        const Vec3& p = t.Positions[s];
-        WriteFloatBE(out, p.x);
-        WriteFloatBE(out, p.y);
-        WriteFloatBE(out, p.z);
-    }
+    out.PutRecords<kPointSize>(t.VertexTotal, [&](std::size_t i, std::uint8_t* record) {
+        const Vec3& p = t.Positions[i + 1];
+        StoreFloatBE(record, p.x);
+        StoreFloatBE(record + kFloatSize, p.y);
+        StoreFloatBE(record + 2 * kFloatSize, p.z);
+    });
 
     ChunkHeader(out, kVmap, UvMapSize(t));
     out.Put(kTxuv);
     WriteU16BE(out, kUvDimension);
     WriteTextField(out, kUvMapName);
-    for (std::size_t s = 1; s <= t.VertexTotal; ++s) {
-        const TexCoord& uv = t.TexCoords[s];
-        WriteU16BE(out, static_cast<std::uint32_t>(s - 1));
-        WriteFloatBE(out, uv.u);
-        WriteFloatBE(out, uv.v);
-    }
+    out.PutRecords<kUvEntrySize>(t.VertexTotal, [&](std::size_t i, std::uint8_t* record) {
+        const TexCoord& uv = t.TexCoords[i + 1];
+        StoreU16BE(record, static_cast<std::uint32_t>(i));
+        StoreFloatBE(record + kShortIndexSize, uv.u);
+        StoreFloatBE(record + kShortIndexSize + kFloatSize, uv.v);
+    });
 
     ChunkHeader(out, kPols, PolygonsSize(t));
     out.Put(kFace);
-    for (std::size_t f = 1; f <= t.FaceCount; ++f) {
-        const Face& face = t.Faces[f];
-        WriteU16BE(out, kCornersPerFace);
-        WriteU16BE(out, face.a);
-        WriteU16BE(out, face.b);
-        WriteU16BE(out, face.c);
-    }
+    out.PutRecords<kFaceSize>(t.FaceCount, [&](std::size_t i, std::uint8_t* record) {
+        const Face& face = t.Faces[i + 1];
+        StoreU16BE(record, kCornersPerFace);
+        StoreU16BE(record + kU16Size, face.a);
+        StoreU16BE(record + kU16Size + kShortIndexSize, face.b);
+        StoreU16BE(record + kU16Size + 2 * kShortIndexSize, face.c);
+    });
 
+    // Polygon indices from 0xFF00 up take the four-byte form.
     ChunkHeader(out, kPtag, PolygonTagsSize(t));
     out.Put(kSurf);
-    for (std::size_t f = 1; f <= t.FaceCount; ++f) {
-        WriteIndex(out, static_cast<std::uint32_t>(f - 1));
-        out.Put(0);
-        out.Put(t.FaceGroup[f]);
-    }
+    const std::size_t shortTags = std::min<std::size_t>(t.FaceCount, kShortIndexLimit);
+    out.PutRecords<kShortIndexSize + kPolygonTagSize>(shortTags, [&](std::size_t i, std::uint8_t* record) {
+        StoreU16BE(record, static_cast<std::uint32_t>(i));
+        StoreU16BE(record + kShortIndexSize, t.FaceGroup[i + 1]);
+    });
+    out.PutRecords<kU32Size + kPolygonTagSize>(
+        t.FaceCount - shortTags, [&](std::size_t i, std::uint8_t* record) {
+            const std::size_t f = shortTags + i;
+            StoreU32BE(record, kLongIndexMarker + static_cast<std::uint32_t>(f));
+            StoreU16BE(record + kU32Size, t.FaceGroup[f + 1]);
+        });
 
     WriteSurfaceChunks(t, out, random);
 }
