@@ -7,14 +7,52 @@
 
 namespace morvane {
 
-void MemoryInput::ReadExact(std::uint8_t* dst, std::size_t n)
+namespace {
+
+// Large enough that a model takes few reads, small enough to stay in cache.
+constexpr std::size_t kInputBlockSize = std::size_t{1} << 16;
+
+} // namespace
+
+InputChannel::InputChannel() : block_(kInputBlockSize), next_(block_.data()), end_(block_.data()) {}
+
+InputChannel::InputChannel(const std::uint8_t* data, std::size_t size)
+    : next_(data), end_(data + size), atEnd_(true)
 {
-    if (n > size_ - pos_) {
-        pos_ = size_;
+}
+
+const std::uint8_t* InputChannel::Refill(std::size_t n)
+{
+    // Keep the unserved rest at the front of the block, then read behind it
+    // until the record is whole or the source ends.
+    std::size_t have = static_cast<std::size_t>(end_ - next_);
+    if (!atEnd_) {
+        if (block_.size() < n) {
+            std::vector<std::uint8_t> larger(n);
+            std::copy(next_, end_, larger.begin());
+            block_.swap(larger);
+        } else {
+            std::memmove(block_.data(), next_, have);
+        }
+        next_ = block_.data();
+        end_ = next_ + have;
+        while (have < n) {
+            const std::size_t got = ReadSome(block_.data() + have, block_.size() - have);
+            if (got == 0) {
+                atEnd_ = true;
+                break;
+            }
+            have += got;
+            end_ = next_ + have;
+        }
+    }
+    if (have < n) {
+        next_ = end_;
         throw InOutFailure(InOutFailure::kReadBeyondEnd);
     }
-    std::memcpy(dst, data_ + pos_, n);
-    pos_ += n;
+    const std::uint8_t* record = next_;
+    next_ += n;
+    return record;
 }
 
 OutputChannel::OutputChannel(std::size_t capacity)

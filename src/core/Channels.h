@@ -11,27 +11,63 @@
 
 namespace morvane {
 
-// Reads whole records, strictly forward.
+// Serves whole records, strictly forward, where the channel holds them: the
+// reader takes its fields in place instead of copying each record out.
+// Bytes already in memory are served as they stand; any other source is read
+// a block at a time into the channel's own buffer.
 class InputChannel {
 public:
     virtual ~InputChannel() = default;
-    // Fills dst with exactly n bytes; a read that cannot be filled in full
-    // raises "Read beyond end of file" and its bytes are not used.
-    virtual void ReadExact(std::uint8_t* dst, std::size_t n) = 0;
+    InputChannel(const InputChannel&) = delete;
+    InputChannel& operator=(const InputChannel&) = delete;
+
+    // The next n bytes, valid until the next call. A record that cannot be
+    // filled in full raises "Read beyond end of file" and is not served.
+    const std::uint8_t* Take(std::size_t n)
+    {
+        if (static_cast<std::size_t>(end_ - next_) < n)
+            return Refill(n);
+        const std::uint8_t* record = next_;
+        next_ += n;
+        return record;
+    }
     // Releases the source; a failure to do so is an I/O failure.
     virtual void Close() {}
+
+protected:
+    // A source read through ReadSome(), a block at a time.
+    InputChannel();
+    // A source whose bytes are all in memory: ReadSome() is never called.
+    InputChannel(const std::uint8_t* data, std::size_t size);
+
+    // Reads at most n bytes into dst and returns how many: 0 only at the end
+    // of the source. Raises the I/O failure when the source cannot be read.
+    virtual std::size_t ReadSome(std::uint8_t* dst, std::size_t n) = 0;
+
+    // Where the next record starts.
+    const std::uint8_t* Next() const { return next_; }
+
+private:
+    const std::uint8_t* Refill(std::size_t n);
+
+    std::vector<std::uint8_t> block_;
+    // The part of the block, or of the bytes in memory, not served yet.
+    const std::uint8_t* next_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    bool atEnd_ = false;
 };
 
 class MemoryInput final : public InputChannel {
 public:
-    explicit MemoryInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    void ReadExact(std::uint8_t* dst, std::size_t n) override;
-    std::size_t Position() const { return pos_; }
+    MemoryInput(const std::uint8_t* data, std::size_t size) : InputChannel(data, size), data_(data) {}
+    // Bytes served so far.
+    std::size_t Position() const { return static_cast<std::size_t>(Next() - data_); }
+
+protected:
+    std::size_t ReadSome(std::uint8_t*, std::size_t) override { return 0; }
 
 private:
     const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
 };
 
 // A buffered byte stream. Put() fills the buffer; a full buffer, Flush() and

@@ -25,24 +25,25 @@ constexpr std::size_t kGroupIndexCountOffset = 16;
 constexpr std::size_t kUvOffset = 32;
 constexpr std::size_t kTextureCountOffset = 108;
 
+// One record at a time, its fields taken where the channel holds it.
 class RecordReader {
 public:
-    RecordReader(InputChannel& in, MeshTables& tables) : in_(in), buffer_(tables.ReadBuffer) {}
+    explicit RecordReader(InputChannel& in) : in_(in) {}
 
-    void Read(std::size_t size) { in_.ReadExact(buffer_.data(), size); }
+    void Read(std::size_t size) { record_ = in_.Take(size); }
 
-    Word WordAt(std::size_t offset) const { return BytesToWord(buffer_[offset], buffer_[offset + 1]); }
+    Word WordAt(std::size_t offset) const { return BytesToWord(record_[offset], record_[offset + 1]); }
 
     double FloatAt(std::size_t offset) const
     {
-        return BytesToFloat(buffer_[offset], buffer_[offset + 1], buffer_[offset + 2], buffer_[offset + 3]);
+        return BytesToFloat(record_[offset], record_[offset + 1], record_[offset + 2], record_[offset + 3]);
     }
 
-    std::string Name() const { return ReadRecordName(buffer_.data()); }
+    std::string Name() const { return ReadRecordName(record_); }
 
 private:
     InputChannel& in_;
-    std::array<std::uint8_t, kReadBufferSize>& buffer_;
+    const std::uint8_t* record_ = nullptr;
 };
 
 // The image file name a texture record gives, or nothing when it is passed
@@ -69,7 +70,7 @@ std::string ReadRecordName(const std::uint8_t* record)
 
 void ReadGmtFile(InputChannel& in, MeshTables& t)
 {
-    RecordReader r(in, t);
+    RecordReader r(in);
 
     for (std::size_t block : kHeaderBlocks)
         r.Read(block);

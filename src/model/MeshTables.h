@@ -6,7 +6,6 @@
 
 #include "model/Checked.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +16,6 @@ inline constexpr std::size_t kMaxGroups = 256;
 inline constexpr std::size_t kMaxPoints = 0xFF00; // 65280: point indices stay in LWO2's short form
 inline constexpr std::size_t kFaceSlots = 131072;
 inline constexpr std::size_t kStripSlots = 131072;
-inline constexpr std::size_t kReadBufferSize = 1024;
 
 struct Vec3 {
     double x, y, z;
@@ -44,7 +42,6 @@ struct MeshTables {
     Word FaceCount = 0;
     Vec3 Origin{};
     std::string BaseName;
-    std::array<std::uint8_t, kReadBufferSize> ReadBuffer{};
 
     CheckedTable<Word, 0, kMaxGroups> GroupVertexCount;
     CheckedTable<Word, 0, kMaxGroups> GroupIndexCount;

@@ -58,16 +58,14 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    void ReadExact(std::uint8_t* dst, std::size_t n) override;
     void Close() override;
+
+protected:
+    // The part each system does its own way.
+    std::size_t ReadSome(std::uint8_t* dst, std::size_t n) override;
 
 private:
     friend class OutputFile;
-
-    void Fill();
-    // Reads up to n bytes into dst: the part each system does its own way.
-    // Returns 0 at the end of the file; a failure raises.
-    std::size_t ReadSome(std::uint8_t* dst, std::size_t n);
 
     const FileCalls& calls_;
     std::string path_;
@@ -76,10 +74,6 @@ private:
     // POSIX, volume and file index on Windows.
     std::uint64_t device_ = 0;
     std::uint64_t serial_ = 0;
-    std::vector<std::uint8_t> buffer_;
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
-    bool atEnd_ = false;
 };
 
 // Writing to `path` writes to the file at the end of its chain of symbolic

@@ -164,8 +164,7 @@ InOutFailure SystemFailure(const std::error_code& error, const std::string& path
     return SystemFailure(error.value(), path);
 }
 
-InputFile::InputFile(const std::string& path, const FileCalls& calls)
-    : calls_(calls), path_(path), buffer_(1 << 16)
+InputFile::InputFile(const std::string& path, const FileCalls& calls) : calls_(calls), path_(path)
 {
     // Opened without waiting: a pipe that nobody writes to would block the
     // open for ever, and so reads as an empty file instead.

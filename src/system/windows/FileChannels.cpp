@@ -142,8 +142,7 @@ InOutFailure SystemFailure(const std::error_code& error, const std::string& path
     }
 }
 
-InputFile::InputFile(const std::string& path, const FileCalls& calls)
-    : calls_(calls), path_(path), buffer_(1 << 16)
+InputFile::InputFile(const std::string& path, const FileCalls& calls) : calls_(calls), path_(path)
 {
     const HANDLE file = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
