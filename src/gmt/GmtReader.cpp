@@ -3,7 +3,9 @@
 #include "gmt/Decoders.h"
 #include "gmt/StripExpansion.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -94,18 +96,26 @@ void ReadGmtFile(InputChannel& in, MeshTables& t)
     t.VertexTotal = 0;
     t.FaceCount = 0;
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        // Vertices past the last point slot are refused once the first of
+        // them has been read.
         const std::size_t vertices = t.GroupVertexCount[g];
-        for (std::size_t k = 1; k <= vertices; ++k) {
+        const std::size_t stored = std::min(vertices, kMaxPoints - t.VertexTotal);
+        const std::span<Vec3> positions = t.Positions.Slots(t.VertexTotal + std::size_t{1}, stored);
+        const std::span<TexCoord> texCoords = t.TexCoords.Slots(t.VertexTotal + std::size_t{1}, stored);
+        for (std::size_t k = 0; k < stored; ++k) {
             r.Read(kVertexRecordSize);
-            const std::size_t s = t.VertexTotal + k;
-            t.Positions[s] = {r.FloatAt(0) + t.Origin.x, r.FloatAt(4) + t.Origin.y,
-                              r.FloatAt(8) + t.Origin.z};
-            t.TexCoords[s] = {r.FloatAt(kUvOffset), -r.FloatAt(kUvOffset + 4)};
+            positions[k] = {r.FloatAt(0) + t.Origin.x, r.FloatAt(4) + t.Origin.y, r.FloatAt(8) + t.Origin.z};
+            texCoords[k] = {r.FloatAt(kUvOffset), -r.FloatAt(kUvOffset + 4)};
         }
-        const std::size_t indices = t.GroupIndexCount[g];
-        for (std::size_t k = 1; k <= indices; ++k) {
+        if (stored < vertices) {
+            r.Read(kVertexRecordSize);
+            throw RangeFailure();
+        }
+
+        const std::span<Word> strip = t.StripIndices.Slots(1, t.GroupIndexCount[g]);
+        for (Word& index : strip) {
             r.Read(kStripIndexSize);
-            t.StripIndices[k] = r.WordAt(0);
+            index = r.WordAt(0);
         }
         ExpandStrips(t, g);
     }

@@ -1,37 +1,70 @@
 #include "gmt/StripExpansion.h"
 
+#include <algorithm>
+#include <span>
+#include <utility>
+
 namespace morvane {
+
+namespace {
+
+// Walks the strip. Checked: every corner of a kept triangle and every kept
+// triangle's number is checked as it comes, and a failure leaves the faces
+// before it stored. Unchecked: the caller has made sure that no index and no
+// face number can fail, which is what nearly every model is.
+template <bool Checked>
+void Walk(MeshTables& tables, std::span<const Word> strip, std::uint32_t pointLimit, std::uint8_t tag)
+{
+    const Word base = tables.VertexTotal;
+    // An index past the group's own vertices would name a point of another
+    // group, or none at all; a point number past 65535 has no 16-bit form.
+    const auto point = [&](Word local) {
+        if (Checked && local >= pointLimit)
+            throw RangeFailure();
+        return static_cast<Word>(base + local);
+    };
+
+    const std::size_t positions = strip.size() - 2;
+    const std::size_t first = std::size_t{tables.FaceCount} + 1;
+    const std::span<Face> faces = tables.Faces.Slots(first, positions);
+    const std::span<std::uint8_t> tags = tables.FaceGroup.Slots(first, positions);
+    std::size_t kept = 0;
+    for (std::size_t p = 0; p < positions; ++p) {
+        const Word s0 = strip[p];
+        const Word s1 = strip[p + 1];
+        const Word s2 = strip[p + 2];
+        if (s1 == s0 || s1 == s2)
+            continue;
+        if constexpr (Checked)
+            tables.FaceCount = AddWord(tables.FaceCount, 1);
+        // The list's positions count from 1: p = 0 is the odd position 1.
+        const bool odd = p % 2 == 0;
+        faces[kept] = {point(s0), point(odd ? s2 : s1), point(odd ? s1 : s2)};
+        tags[kept] = tag;
+        ++kept;
+    }
+    if constexpr (!Checked)
+        tables.FaceCount = static_cast<Word>(tables.FaceCount + kept);
+}
+
+} // namespace
 
 void ExpandStrips(MeshTables& tables, std::size_t g)
 {
     const std::size_t n = tables.GroupIndexCount[g];
-    const Word base = tables.VertexTotal;
     const Word vertices = tables.GroupVertexCount[g];
-    const auto tag = static_cast<std::uint8_t>(g - 1);
-
-    // An index past the group's own vertices would name a point of another
-    // group, or none at all; a point number past 65535 has no 16-bit form.
-    const auto point = [&](Word local) {
-        const std::uint32_t index = std::uint32_t{base} + local;
-        if (local >= vertices || index > kWordMax)
-            throw RangeFailure();
-        return static_cast<Word>(index);
-    };
-
-    for (std::size_t p = 1; p + 2 <= n; ++p) {
-        const Word s0 = tables.StripIndices[p];
-        const Word s1 = tables.StripIndices[p + 1];
-        const Word s2 = tables.StripIndices[p + 2];
-        if (s1 == s0 || s1 == s2)
-            continue;
-        tables.FaceCount = AddWord(tables.FaceCount, 1);
-        const std::size_t f = tables.FaceCount;
-        const bool odd = p % 2 == 1;
-        const Word a = point(s0);
-        const Word b = point(odd ? s2 : s1);
-        const Word c = point(odd ? s1 : s2);
-        tables.Faces[f] = {a, b, c};
-        tables.FaceGroup[f] = tag;
+    if (n >= 3) {
+        const std::span<const Word> strip = std::as_const(tables.StripIndices).Slots(1, n);
+        const std::uint32_t pointLimit = std::min<std::uint32_t>(vertices, kWordMax + 1 - tables.VertexTotal);
+        const auto tag = static_cast<std::uint8_t>(g - 1);
+        // Fewer kept triangles than positions, so no face number can pass
+        // 65535 when the positions do not.
+        const bool safe = *std::max_element(strip.begin(), strip.end()) < pointLimit &&
+                          tables.FaceCount + (n - 2) <= kWordMax;
+        if (safe)
+            Walk<false>(tables, strip, pointLimit, tag);
+        else
+            Walk<true>(tables, strip, pointLimit, tag);
     }
     tables.VertexTotal = AddWord(tables.VertexTotal, vertices);
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace morvane {
 
@@ -44,12 +45,30 @@ public:
     T& operator[](std::size_t i) { return slots_[Offset(i)]; }
     const T& operator[](std::size_t i) const { return slots_[Offset(i)]; }
 
+    // Slots first .. first + count - 1 as one run, checked once, for the
+    // loops that visit a slot per value of a model.
+    std::span<T> Slots(std::size_t first, std::size_t count) { return Run<T>(slots_, first, count); }
+    std::span<const T> Slots(std::size_t first, std::size_t count) const
+    {
+        return Run<const T>(slots_, first, count);
+    }
+
 private:
     static std::size_t Offset(std::size_t i)
     {
         if (i < First || i > Last)
             throw RangeFailure();
         return i - First;
+    }
+
+    template <class U> static std::span<U> Run(U* slots, std::size_t first, std::size_t count)
+    {
+        if (count == 0)
+            return {};
+        const std::size_t offset = Offset(first);
+        if (count > kSlots - offset)
+            throw RangeFailure();
+        return {slots + offset, count};
     }
 
     std::unique_ptr<T[]> owned_;
