@@ -21,9 +21,14 @@ constexpr std::uint32_t ExponentField(std::uint32_t fields)
 
 // Exponent field 1 to 254: neither zero nor subnormal, infinity or
 // not-a-number, so the single's value is (1 + F / 2^23) * 2^(E - 127).
+// Adding 1 to E (its carry out of 255 lands in the sign) leaves a bit above
+// E's lowest set exactly then: one addition and one test, as the codecs ask
+// this of every value of a model.
 constexpr bool IsOrdinary(std::uint32_t fields)
 {
-    return ExponentField(fields) - 1 < std::uint32_t{kMaxExponentField - 1};
+    constexpr std::uint32_t kExponentAboveLowest =
+        (std::uint32_t{kMaxExponentField} << kFractionBits) & ~kHiddenBit;
+    return ((fields + kHiddenBit) & kExponentAboveLowest) != 0;
 }
 
 } // namespace morvane::single
