@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace morvane {
 
@@ -14,7 +15,11 @@ constexpr std::size_t kInputBlockSize = std::size_t{1} << 16;
 
 } // namespace
 
-InputChannel::InputChannel() : block_(kInputBlockSize), next_(block_.data()), end_(block_.data()) {}
+InputChannel::InputChannel()
+    : block_(std::make_unique_for_overwrite<std::uint8_t[]>(kInputBlockSize)), blockSize_(kInputBlockSize),
+      next_(block_.get()), end_(block_.get())
+{
+}
 
 InputChannel::InputChannel(const std::uint8_t* data, std::size_t size)
     : next_(data), end_(data + size), atEnd_(true)
@@ -27,17 +32,18 @@ const std::uint8_t* InputChannel::Refill(std::size_t n)
     // until the record is whole or the source ends.
     std::size_t have = static_cast<std::size_t>(end_ - next_);
     if (!atEnd_) {
-        if (block_.size() < n) {
-            std::vector<std::uint8_t> larger(n);
-            std::copy(next_, end_, larger.begin());
-            block_.swap(larger);
+        if (blockSize_ < n) {
+            auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+            std::copy(next_, end_, larger.get());
+            block_ = std::move(larger);
+            blockSize_ = n;
         } else {
-            std::memmove(block_.data(), next_, have);
+            std::memmove(block_.get(), next_, have);
         }
-        next_ = block_.data();
+        next_ = block_.get();
         end_ = next_ + have;
         while (have < n) {
-            const std::size_t got = ReadSome(block_.data() + have, block_.size() - have);
+            const std::size_t got = ReadSome(block_.get() + have, blockSize_ - have);
             if (got == 0) {
                 atEnd_ = true;
                 break;
@@ -56,9 +62,11 @@ const std::uint8_t* InputChannel::Refill(std::size_t n)
 }
 
 OutputChannel::OutputChannel(std::size_t capacity)
-    : buffer_(std::max<std::size_t>(capacity, 1)), next_(buffer_.data()),
-      end_(buffer_.data() + buffer_.size())
 {
+    const std::size_t size = std::max<std::size_t>(capacity, 1);
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    next_ = buffer_.get();
+    end_ = next_ + size;
 }
 
 void OutputChannel::Put(std::string_view bytes)
@@ -75,13 +83,13 @@ void OutputChannel::Put(std::string_view bytes)
 
 void OutputChannel::Flush()
 {
-    if (next_ == buffer_.data())
+    if (next_ == buffer_.get())
         return;
     // Forget the bytes before draining: a failed drain must not be retried
     // by a later flush.
-    const auto n = static_cast<std::size_t>(next_ - buffer_.data());
-    next_ = buffer_.data();
-    Drain(buffer_.data(), n);
+    const auto n = static_cast<std::size_t>(next_ - buffer_.get());
+    next_ = buffer_.get();
+    Drain(buffer_.get(), n);
 }
 
 const std::vector<std::uint8_t>& MemoryOutput::Bytes()

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -50,7 +51,9 @@ protected:
 private:
     const std::uint8_t* Refill(std::size_t n);
 
-    std::vector<std::uint8_t> block_;
+    // Left unset when allocated: every file would pay to clear it.
+    std::unique_ptr<std::uint8_t[]> block_;
+    std::size_t blockSize_ = 0;
     // The part of the block, or of the bytes in memory, not served yet.
     const std::uint8_t* next_ = nullptr;
     const std::uint8_t* end_ = nullptr;
@@ -125,7 +128,8 @@ protected:
     virtual void Drain(const std::uint8_t* data, std::size_t n) = 0;
 
 private:
-    std::vector<std::uint8_t> buffer_;
+    // Left unset when allocated, like the input block.
+    std::unique_ptr<std::uint8_t[]> buffer_;
     // The free part of the buffer: pointers rather than a count, as the
     // writer puts a field for every value of a model.
     std::uint8_t* next_;
