@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,18 @@ public:
         const std::uint8_t* record = next_;
         next_ += n;
         return record;
+    }
+    // Whole records of `size` bytes that follow, as many as the channel
+    // holds at once up to `count` (at least one), valid until the next call:
+    // for loops over thousands of records.
+    std::span<const std::uint8_t> TakeRecords(std::size_t size, std::size_t count)
+    {
+        const std::size_t held = std::min(static_cast<std::size_t>(end_ - next_) / size, count);
+        if (held == 0)
+            return {Refill(size), size};
+        const std::uint8_t* first = next_;
+        next_ += held * size;
+        return {first, held * size};
     }
     // Releases the source; a failure to do so is an I/O failure.
     virtual void Close() {}

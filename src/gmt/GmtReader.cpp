@@ -34,6 +34,19 @@ public:
 
     void Read(std::size_t size) { record_ = in_.Take(size); }
 
+    // Reads `count` records of `size` bytes in turn, calling visit(k) with
+    // record k current.
+    template <class Visit> void ReadEach(std::size_t size, std::size_t count, Visit visit)
+    {
+        for (std::size_t k = 0; k < count;) {
+            const std::span<const std::uint8_t> run = in_.TakeRecords(size, count - k);
+            for (std::size_t at = 0; at < run.size(); at += size, ++k) {
+                record_ = run.data() + at;
+                visit(k);
+            }
+        }
+    }
+
     Word WordAt(std::size_t offset) const { return BytesToWord(record_[offset], record_[offset + 1]); }
 
     double FloatAt(std::size_t offset) const
@@ -102,21 +115,17 @@ void ReadGmtFile(InputChannel& in, MeshTables& t)
         const std::size_t stored = std::min(vertices, kMaxPoints - t.VertexTotal);
         const std::span<Vec3> positions = t.Positions.Slots(t.VertexTotal + std::size_t{1}, stored);
         const std::span<TexCoord> texCoords = t.TexCoords.Slots(t.VertexTotal + std::size_t{1}, stored);
-        for (std::size_t k = 0; k < stored; ++k) {
-            r.Read(kVertexRecordSize);
+        r.ReadEach(kVertexRecordSize, stored, [&](std::size_t k) {
             positions[k] = {r.FloatAt(0) + t.Origin.x, r.FloatAt(4) + t.Origin.y, r.FloatAt(8) + t.Origin.z};
             texCoords[k] = {r.FloatAt(kUvOffset), -r.FloatAt(kUvOffset + 4)};
-        }
+        });
         if (stored < vertices) {
             r.Read(kVertexRecordSize);
             throw RangeFailure();
         }
 
         const std::span<Word> strip = t.StripIndices.Slots(1, t.GroupIndexCount[g]);
-        for (Word& index : strip) {
-            r.Read(kStripIndexSize);
-            index = r.WordAt(0);
-        }
+        r.ReadEach(kStripIndexSize, strip.size(), [&](std::size_t k) { strip[k] = r.WordAt(0); });
         ExpandStrips(t, g);
     }
 
