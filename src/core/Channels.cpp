@@ -69,7 +69,7 @@ OutputChannel::OutputChannel(std::size_t capacity)
     end_ = next_ + size;
 }
 
-void OutputChannel::Put(std::string_view bytes)
+void OutputChannel::PutAcrossFlushes(std::string_view bytes)
 {
     while (!bytes.empty()) {
         if (next_ == end_)

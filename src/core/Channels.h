@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -112,7 +113,17 @@ public:
         }
         next_ = std::copy(bytes.begin(), bytes.end(), next_);
     }
-    void Put(std::string_view bytes);
+    // Inline while the bytes fit, as the writer puts a four-byte ID for
+    // every chunk and sub-chunk.
+    void Put(std::string_view bytes)
+    {
+        if (static_cast<std::size_t>(end_ - next_) < bytes.size()) {
+            PutAcrossFlushes(bytes);
+            return;
+        }
+        std::memcpy(next_, bytes.data(), bytes.size());
+        next_ += bytes.size();
+    }
 
     // Puts `count` records of Size bytes, record i laid out by
     // fill(i, record). Records are built in place in the buffer; the one
@@ -141,6 +152,8 @@ protected:
     virtual void Drain(const std::uint8_t* data, std::size_t n) = 0;
 
 private:
+    void PutAcrossFlushes(std::string_view bytes);
+
     // Left unset when allocated, like the input block.
     std::unique_ptr<std::uint8_t[]> buffer_;
     // The free part of the buffer: pointers rather than a count, as the
