@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Proves that a change leaves every object as it was: converts the batch
+# benchmark's corpus and the largest model with the morvane-cli of another
+# revision and with this tree's, with the same seed, and compares every
+# object byte for byte, for one worker and for two.
+#
+#   bench/compare.sh [REV]    REV defaults to main; builds in ./build-bench
+#                             (or $BUILD_DIR) and ./build-compare/COMMIT
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rev="${1:-main}"
+build="${BUILD_DIR:-build-bench}"
+reference="build-compare"
+
+bench/build.sh "$build" morvane-cli make_corpus make_largest
+
+# The other revision's tree, exported once per commit (an archive's files
+# carry the commit's time, which would not make a reused build rebuild),
+# then built on its own.
+commit="$(git rev-parse --short "$rev^{commit}")"
+tree="$reference/$commit/tree"
+if [[ ! -d "$tree" ]]; then
+    mkdir -p "$tree"
+    git archive "$commit" | tar -x -C "$tree"
+fi
+cmake -S "$tree" -B "$reference/$commit/build" -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_GUI=OFF \
+    -DMORVANE_BUILD_TESTS=OFF >/dev/null
+cmake --build "$reference/$commit/build" -j "$(nproc)" --target morvane-cli >/dev/null
+
+work="$(mktemp -d /dev/shm/morvane-compare.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/models"
+"$build/bench/make_corpus" "$work/models" >/dev/null
+"$build/bench/make_largest" "$work/models/largest.gmt"
+for run in reference one two; do
+    cp -r "$work/models" "$work/$run"
+done
+"$reference/$commit/build/src/cli/morvane-cli" -q --seed 1 -j 1 "$work/reference"
+"$build/src/cli/morvane-cli" -q --seed 1 -j 1 "$work/one"
+"$build/src/cli/morvane-cli" -q --seed 1 -j 2 "$work/two"
+
+objects=0
+differ=0
+for object in "$work"/reference/*.lwo; do
+    name="$(basename "$object")"
+    objects=$((objects + 1))
+    for run in one two; do
+        if ! cmp -s "$object" "$work/$run/$name"; then
+            echo "differs from $rev: $name ($run worker(s))"
+            differ=$((differ + 1))
+        fi
+    done
+done
+echo "$objects objects of $rev compared with this tree's, for one worker and two: $differ differ"
+((differ == 0))
