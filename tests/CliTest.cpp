@@ -378,7 +378,9 @@ TEST(Cli, FirstFailureEndsTheBatch)
     WriteFile(dir / "a.gmt", BuildGmt(Model(0)));
     WriteFile(dir / "b.gmt", Truncated());
     WriteFile(dir / "c.gmt", BuildGmt(Model(1)));
-    const CliRun run = Cli(dir.Path(), {"a.gmt", "b.gmt", "c.gmt"});
+    // One worker: by default every core converts, and a file that another
+    // worker has started before the failure is finished.
+    const CliRun run = Cli(dir.Path(), {"-j", "1", "a.gmt", "b.gmt", "c.gmt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "a.gmt -> a.lwo (7 points, 3 triangles, 2 surfaces)\n");
     EXPECT_EQ(run.err, "morvane-cli: b.gmt: Read beyond end of file.\n");

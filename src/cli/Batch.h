@@ -16,7 +16,7 @@ namespace morvane::cli {
 struct BatchOptions {
     std::uint64_t seed = 0;
     bool keepGoing = false;
-    std::size_t jobs = 1;
+    std::size_t jobs = 1; // the most workers; never more than files
 };
 
 // What became of one item of the batch.

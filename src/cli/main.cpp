@@ -15,12 +15,14 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <thread>
 
 namespace {
 
 constexpr const char* kProgram = "morvane-cli";
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr std::size_t kMaxJobs = 256;
 
 void PrintFailure(const std::string& path, const std::string& message)
 {
@@ -110,7 +112,11 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
                 return ParseSeed(text) ? std::string() : "a seed is a decimal number from 0 to 2^64 - 1";
             },
             "SEED"));
-    app.add_option("-j,--jobs", options.jobs, "Convert up to N files at once")->check(CLI::Range(1, 256));
+    // Every output is the same whatever the number of workers, so by default
+    // every core converts.
+    options.jobs = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxJobs);
+    app.add_option("-j,--jobs", options.jobs, "Convert up to N files at once (default: one per core)")
+        ->check(CLI::Range(std::size_t{1}, kMaxJobs));
     app.add_flag("-q,--quiet", quiet, "Print nothing for the files that convert");
     // "/models/car.gmt" is a path on every system, never a Windows-style option.
     app.allow_windows_style_options(false);
