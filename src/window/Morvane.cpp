@@ -1,8 +1,8 @@
 // Morvane: the desktop window's start-up.
 
 #include "system/Interrupts.h"
+#include "window/Application.h"
 #include "window/Unit1.h"
-#include "window/qt/Application.h"
 
 int main(int argc, char* argv[])
 {
@@ -12,5 +12,8 @@ int main(int argc, char* argv[])
     application.Initialize();
     application.SetTitle("Morvane");
     application.CreateForm(Form1);
+    // Files given on the command line convert once the window is up.
+    if (std::vector<std::string> paths = application.Arguments(); !paths.empty())
+        application.Post([paths = std::move(paths)] { Form1->OpenFiles(paths); });
     return application.Run();
 }

@@ -1,12 +1,16 @@
 #include "window/Unit1.h"
 
+#include "cli/BatchPaths.h"
 #include "conversion/Conversion.h"
+#include "window/Shell.h"
 #include "window/StatusTexts.h"
-#include "window/qt/Application.h"
-#include "window/qt/Controls.h"
-#include "window/qt/Shell.h"
 
-#include <QScreen>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
 
 TForm1* Form1 = nullptr;
 
@@ -15,40 +19,39 @@ namespace {
 constexpr const char* kDialogFilter = "GTR models (*.gmt)|*.gmt|All Files (*.*)|*.*";
 constexpr const char* kDialogFolder = ".";
 
-// A single border with the system menu and minimise, but no maximise.
-constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                         Qt::WindowCloseButtonHint;
+// Fixes the seed of every batch, so that tests can compare the objects of
+// two builds byte for byte.
+constexpr const char* kSeedVariable = "MORVANE_SEED";
+
+// Marks the form busy for the life of a batch, also one a failure ends.
+class BusyForm {
+public:
+    explicit BusyForm(morvane::Form& form) : form_(form) { form_.SetBusy(true); }
+    ~BusyForm() { form_.SetBusy(false); }
+    BusyForm(const BusyForm&) = delete;
+    BusyForm& operator=(const BusyForm&) = delete;
+
+private:
+    morvane::Form& form_;
+};
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, kWindowFlags), OpenDialog1(this), tables_(std::make_unique<morvane::MeshTables>())
+TForm1::TForm1()
+    : Form(Unit1Form), Button1(Find<morvane::Button>("Button1")), OpenDialog1(*this),
+      Label1(Find<morvane::Label>("Label1")), Label2(Find<morvane::Label>("Label2")),
+      Bevel1(Find<morvane::Bevel>("Bevel1")), Label3(Find<morvane::Label>("Label3")),
+      Label5(Find<morvane::Label>("Label5")), tables_(std::make_unique<morvane::MeshTables>())
 {
-    setupUi(this);
-    UseButtonFace();
     Label1->SetCaption(MORVANE_HOMEPAGE);
-    for (morvane::Label* label : {Label2, Label3, Label5})
-        label->FitToCaption();
     // Moved in from temporaries: GCC 12 at -O3 warns falsely (-Wrestrict)
     // when these strings are assigned from the literals.
     OpenDialog1.Filter = std::string(kDialogFilter);
     OpenDialog1.InitialDir = std::string(kDialogFolder);
-    move(screen()->geometry().center() - rect().center());
 
-    connect(Button1, &QPushButton::clicked, this, morvane::EventHandler(this, &TForm1::Button1Click));
-    connect(Label1, &morvane::Label::Clicked, this, morvane::EventHandler(this, &TForm1::Label1Click));
-}
-
-// The window's background in the system's button-face colour. Only the
-// brush changes: a change of the role would also make the labels take the
-// button-text role and lose Label1's blue.
-void TForm1::UseButtonFace()
-{
-    QPalette colours = palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        colours.setBrush(group, QPalette::Window, colours.brush(group, QPalette::Button));
-    setPalette(colours);
+    Button1->OnClick = [this] { Button1Click(); };
+    Label1->OnClick = [this] { Label1Click(); };
+    OnDropFiles = [this](const std::vector<std::string>& paths) { OpenFiles(paths); };
 }
 
 void TForm1::Morvane(const std::string& path)
@@ -57,22 +60,48 @@ void TForm1::Morvane(const std::string& path)
         // The one forced repaint: while the object is written the window
         // shows the stage that has just ended.
         if (stage == morvane::Stage::Writing)
-            morvane::RepaintNow(*this);
+            Repaint();
         Label5->SetCaption(morvane::StatusText(stage));
     });
 }
 
 void TForm1::Label1Click()
 {
-    morvane::ShellOpen(Label1->Caption());
+    morvane::ShellOpen(*this, Label1->Caption());
 }
 
 void TForm1::Button1Click()
 {
-    random_.Randomize(morvane::ClockSeed());
+    SeedGenerator();
     if (!OpenDialog1.Execute())
         return;
-    const std::vector<std::string> files = OpenDialog1.Files();
-    for (const std::string& path : files)
+    const BusyForm busy(*this);
+    for (const std::string& path : OpenDialog1.Files())
         Morvane(path);
+}
+
+void TForm1::OpenFiles(const std::vector<std::string>& paths)
+{
+    SeedGenerator();
+    const BusyForm busy(*this);
+    for (const morvane::cli::BatchItem& item : morvane::cli::ExpandPaths(paths)) {
+        // A folder that could not be read fails at its place in the batch.
+        if (!item.failure.empty())
+            throw std::runtime_error(item.failure);
+        Morvane(item.path);
+    }
+}
+
+void TForm1::SeedGenerator()
+{
+    std::uint64_t seed = morvane::ClockSeed();
+    if (const char* fixed = std::getenv(kSeedVariable)) {
+        // Only a whole decimal number counts; anything else leaves the clock.
+        const std::string_view text(fixed);
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size() && !text.empty())
+            seed = value;
+    }
+    random_.Randomize(seed);
 }

@@ -5,14 +5,19 @@
 #include "GmtBuilder.h"
 #include "conversion/Conversion.h"
 #include "core/Failures.h"
+#include "window/Application.h"
 #include "window/Unit1.h"
-#include "window/qt/Application.h"
+#include "window/qt/Widgets.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -23,6 +28,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +72,29 @@ private:
     QLabel* label_;
 };
 
+// Runs an action inside the first paint of a widget: during a batch, that is
+// the forced repaint between reading and writing.
+class DuringFirstPaint : public QObject {
+public:
+    DuringFirstPaint(QWidget* widget, std::function<void()> action)
+        : widget_(widget), action_(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::Paint && action_)
+            std::exchange(action_, nullptr)();
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    std::function<void()> action_;
+};
+
 // The receiver of the addresses the shell is asked to open.
 class Browser : public QObject {
     Q_OBJECT
@@ -75,6 +104,62 @@ public:
 
 public slots:
     void open(const QUrl& url) { opened.push_back(url); }
+};
+
+QWidget& Window(const TForm1& form)
+{
+    return morvane::qt::Window(form);
+}
+
+QLabel& LabelWidget(const morvane::Label* label)
+{
+    return static_cast<QLabel&>(morvane::qt::Widget(*label));
+}
+
+QPushButton& ButtonWidget(const morvane::Button* button)
+{
+    return static_cast<QPushButton&>(morvane::qt::Widget(*button));
+}
+
+// Files dragged from a file manager: their URLs, and a web address that is
+// not a file.
+QMimeData* DraggedFiles(const Paths& paths, bool withWebAddress = false)
+{
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    if (withWebAddress)
+        urls << QUrl(MORVANE_HOMEPAGE);
+    data->setUrls(urls);
+    return data;
+}
+
+// Sends a drag onto `target` and drops it there, as the desktop does;
+// returns whether the drop was taken.
+bool Drop(QWidget& target, const Paths& paths, bool withWebAddress = false)
+{
+    const std::unique_ptr<QMimeData> data(DraggedFiles(paths, withWebAddress));
+    const QPoint at = target.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    return drop.isAccepted();
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value) : name_(name) { qputenv(name, value); }
+    ~ScopedVariable() { qunsetenv(name_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
 };
 
 } // namespace
@@ -101,6 +186,12 @@ private slots:
     void failureWhileWritingKeepsTheWritingStatus();
     void missingFileShowsFileNotFound();
     void generatorIsSeededFromTheClockAndRunsOnThroughTheBatch();
+
+    void commandLineFilesConvertInOrderWithFoldersExpanded();
+    void commandLineBatchStopsAtTheFirstFailure();
+    void droppedFilesConvert();
+    void dropsOfNoFileAreRefused();
+    void nothingStartsWhileABatchRuns();
 
     void messageGetsItsFullStop_data();
     void messageGetsItsFullStop();
@@ -134,7 +225,7 @@ void WindowTest::ClickChoosing(std::optional<Paths> chosen)
         ++dialogs_;
         return chosen;
     });
-    form_->Button1->click();
+    ButtonWidget(form_->Button1).click();
 }
 
 void WindowTest::init()
@@ -157,7 +248,7 @@ void WindowTest::cleanup()
 
 void WindowTest::windowIsSmallFixedAndCentred()
 {
-    TForm1& form = *form_;
+    QWidget& form = Window(*form_);
     QCOMPARE(form.windowTitle(), QStringLiteral("Morvane"));
     QCOMPARE(form.size(), QSize(248, 133));
     QCOMPARE(form.minimumSize(), QSize(248, 133));
@@ -176,19 +267,20 @@ void WindowTest::windowIsSmallFixedAndCentred()
     QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(form.font().pointSize(), 8);
 
-    form.show();
+    form_->Show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    // Centred up to the frame, whose size is only known once it is shown.
-    const QPoint offset = form.geometry().center() - form.screen()->geometry().center();
-    const QSize frame = form.frameGeometry().size() - form.size();
-    QVERIFY2(std::abs(offset.x()) <= frame.width() && std::abs(offset.y()) <= frame.height(),
+    // The frame is centred, not the client area; QRect::center() rounds
+    // down, so a frame of odd size is off by at most one pixel.
+    QVERIFY(form.frameGeometry().size() != form.size());
+    const QPoint offset = form.frameGeometry().center() - form.screen()->geometry().center();
+    QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
              qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 void WindowTest::controlsComeInTheirOrder()
 {
     QStringList names;
-    for (const QObject* child : form_->children())
+    for (const QObject* child : Window(*form_).children())
         if (child->isWidgetType())
             names << child->objectName();
     QCOMPARE(names, QStringList({"Button1", "Label1", "Label2", "Bevel1", "Label3", "Label5"}));
@@ -217,9 +309,9 @@ void WindowTest::controlsAreLaidOut()
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
 
-    const auto* control = form_->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    const auto* control = Window(*form_).findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(control);
-    if (const auto* label = qobject_cast<const morvane::Label*>(control)) {
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
         // A label keeps its place and takes the size of its caption: the
         // designed size in the form's own font, another in a stand-in font.
         QCOMPARE(label->text(), text);
@@ -239,22 +331,22 @@ void WindowTest::controlsAreLaidOut()
 
 void WindowTest::onlyTheButtonIsATabStop()
 {
-    for (const QWidget* control : form_->findChildren<QWidget*>()) {
+    for (const QWidget* control : Window(*form_).findChildren<QWidget*>()) {
         const bool tabStop = (control->focusPolicy() & Qt::TabFocus) != 0;
-        QCOMPARE(tabStop, control == form_->Button1);
+        QCOMPARE(tabStop, control == &ButtonWidget(form_->Button1));
     }
-    QVERIFY(form_->Label3->wordWrap());
-    const auto* bevel = form_->Bevel1;
-    QCOMPARE(bevel->frameShape(), QFrame::HLine);
-    QCOMPARE(bevel->frameShadow(), QFrame::Sunken);
+    QVERIFY(LabelWidget(form_->Label3).wordWrap());
+    const auto& bevel = static_cast<const QFrame&>(morvane::qt::Widget(*form_->Bevel1));
+    QCOMPARE(bevel.frameShape(), QFrame::HLine);
+    QCOMPARE(bevel.frameShadow(), QFrame::Sunken);
 }
 
 void WindowTest::addressLooksLikeALink()
 {
-    const morvane::Label& label = *form_->Label1;
+    const QLabel& label = LabelWidget(form_->Label1);
     QVERIFY(label.font().underline());
-    QCOMPARE(label.font().family(), form_->font().family());
-    QCOMPARE(label.font().pointSize(), form_->font().pointSize());
+    QCOMPARE(label.font().family(), Window(*form_).font().family());
+    QCOMPARE(label.font().pointSize(), Window(*form_).font().pointSize());
     QCOMPARE(label.palette().color(label.foregroundRole()), QColor(Qt::blue));
     QCOMPARE(label.cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(QString(MORVANE_HOMEPAGE).startsWith("https://"));
@@ -264,9 +356,9 @@ void WindowTest::clickingTheAddressOpensIt()
 {
     Browser browser;
     QDesktopServices::setUrlHandler("https", &browser, "open");
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    QTest::mouseClick(form_->Label1, Qt::LeftButton);
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window(*form_)));
+    QTest::mouseClick(&LabelWidget(form_->Label1), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("https");
 
     QCOMPARE(browser.opened.size(), std::size_t{1});
@@ -305,17 +397,17 @@ void WindowTest::dialogIsSetUpForGmtFiles()
 void WindowTest::statusLineFollowsAConversion()
 {
     const std::string input = WriteModel("car.gmt");
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window(*form_)));
     QCoreApplication::processEvents();
-    PaintRecorder status(form_->Label5);
+    PaintRecorder status(&LabelWidget(form_->Label5));
 
     ClickChoosing(Paths{input});
 
     // Only the forced repaint after reading paints during the batch; the
     // later captions are painted once the message loop runs again.
     QCOMPARE(status.painted, std::vector<QString>{QStringLiteral("Status: Reading GMT file ...")});
-    QCOMPARE(form_->Label5->text(), QStringLiteral("Status: Ready for actions ..."));
+    QCOMPARE(LabelWidget(form_->Label5).text(), QStringLiteral("Status: Ready for actions ..."));
     QVERIFY(std::filesystem::exists(Path("car.lwo")));
     QVERIFY(boxes_.empty());
 
@@ -330,7 +422,7 @@ void WindowTest::cancelChangesNothing()
     ClickChoosing(std::nullopt);
 
     QCOMPARE(dialogs_, 1);
-    QCOMPARE(form_->Label5->text(), QStringLiteral("Status: Writing LWO file ..."));
+    QCOMPARE(LabelWidget(form_->Label5).text(), QStringLiteral("Status: Writing LWO file ..."));
     QVERIFY(!std::filesystem::exists(Path("car.lwo")));
     QVERIFY(boxes_.empty());
 }
@@ -348,16 +440,16 @@ void WindowTest::secondOfThreeFailingEndsTheBatchWithOneBox()
     form_->OpenDialog1.SetChooser([&](const morvane::OpenDialog&) {
         return std::optional<Paths>({first, second, third});
     });
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window(*form_)));
+    QTest::mouseClick(&ButtonWidget(form_->Button1), Qt::LeftButton);
 
     QVERIFY(std::filesystem::exists(Path("first.lwo")));
     QVERIFY(!std::filesystem::exists(Path("second.lwo")));
     QVERIFY(!std::filesystem::exists(Path("third.lwo")));
     QCOMPARE(ReadFile(second), cut);
     QCOMPARE(boxes_, std::vector<Box>{Box("Read beyond end of file.", "Morvane")});
-    QCOMPARE(form_->Label5->text(), QStringLiteral("Status: Reading GMT file ..."));
+    QCOMPARE(LabelWidget(form_->Label5).text(), QStringLiteral("Status: Reading GMT file ..."));
 }
 
 void WindowTest::failureWhileWritingKeepsTheWritingStatus()
@@ -371,7 +463,7 @@ void WindowTest::failureWhileWritingKeepsTheWritingStatus()
     QCOMPARE(boxes_.size(), std::size_t{1});
     QCOMPARE(boxes_.front().second, std::string("Morvane"));
     QVERIFY(boxes_.front().first.ends_with('.'));
-    QCOMPARE(form_->Label5->text(), QStringLiteral("Status: Writing LWO file ..."));
+    QCOMPARE(LabelWidget(form_->Label5).text(), QStringLiteral("Status: Writing LWO file ..."));
     QVERIFY(std::filesystem::is_directory(Path("car.lwo")));
 }
 
@@ -380,7 +472,7 @@ void WindowTest::missingFileShowsFileNotFound()
     ClickChoosing(Paths{Path("absent.gmt")});
 
     QCOMPARE(boxes_, std::vector<Box>{Box("File not found.", "Morvane")});
-    QCOMPARE(form_->Label5->text(), QStringLiteral("Status: Reading GMT file ..."));
+    QCOMPARE(LabelWidget(form_->Label5).text(), QStringLiteral("Status: Reading GMT file ..."));
 }
 
 void WindowTest::generatorIsSeededFromTheClockAndRunsOnThroughTheBatch()
@@ -415,6 +507,99 @@ void WindowTest::generatorIsSeededFromTheClockAndRunsOnThroughTheBatch()
         found = ReadFile(Path("again/a.lwo")) == objectA && ReadFile(Path("again/b.lwo")) == objectB;
     }
     QVERIFY(found);
+}
+
+void WindowTest::commandLineFilesConvertInOrderWithFoldersExpanded()
+{
+    // One model throughout, so only the colours tell the objects apart: with
+    // the seed fixed, each must hold the colours drawn at its place in the
+    // batch, the files of the folder in sorted order and only .gmt ones.
+    QVERIFY(QDir(dir_->path()).mkpath("cars/sub"));
+    const std::string loose = WriteModel("loose.gmt");
+    for (const char* name : {"cars/b.gmt", "cars/a.gmt", "cars/sub/c.GMT", "cars/notes.txt"})
+        WriteModel(name);
+    const ScopedVariable seed("MORVANE_SEED", "7");
+
+    morvane::Application::Instance()->Post([&] { form_->OpenFiles({loose, Path("cars")}); });
+    QCoreApplication::processEvents();
+
+    QVERIFY(boxes_.empty());
+    QVERIFY(!std::filesystem::exists(Path("cars/notes.lwo")));
+    QCOMPARE(LabelWidget(form_->Label5).text(), QStringLiteral("Status: Ready for actions ..."));
+    QVERIFY(QDir(dir_->path()).mkdir("expected"));
+    morvane::RandomGenerator random(7);
+    auto tables = std::make_unique<morvane::MeshTables>();
+    for (const std::string name : {"loose", "cars/a", "cars/b", "cars/sub/c"}) {
+        const std::string copy = Path(std::string("expected/") + name.back() + ".gmt");
+        WriteFile(copy, BuildGmt(SmallModel()));
+        morvane::ConvertFile(copy, *tables, random);
+        QCOMPARE(ReadFile(Path(name + ".lwo")), ReadFile(morvane::OutputPath(copy)));
+    }
+}
+
+void WindowTest::commandLineBatchStopsAtTheFirstFailure()
+{
+    const std::string good = WriteModel("good.gmt");
+
+    morvane::Application::Instance()->Post([&] { form_->OpenFiles({Path("absent.gmt"), good}); });
+    QCoreApplication::processEvents();
+
+    QCOMPARE(boxes_, std::vector<Box>{Box("File not found.", "Morvane")});
+    QVERIFY(!std::filesystem::exists(Path("good.lwo")));
+    QCOMPARE(LabelWidget(form_->Label5).text(), QStringLiteral("Status: Reading GMT file ..."));
+}
+
+void WindowTest::droppedFilesConvert()
+{
+    const std::string a = WriteModel("a.gmt");
+    const std::string b = WriteModel("b.gmt");
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window(*form_)));
+
+    QVERIFY(Drop(Window(*form_), {a, b}));
+    // The batch waits until the drop is over.
+    QVERIFY(!std::filesystem::exists(Path("a.lwo")));
+    QCoreApplication::processEvents();
+
+    QVERIFY(std::filesystem::exists(Path("a.lwo")));
+    QVERIFY(std::filesystem::exists(Path("b.lwo")));
+    QVERIFY(boxes_.empty());
+}
+
+void WindowTest::dropsOfNoFileAreRefused()
+{
+    QVERIFY(!Drop(Window(*form_), {}, true));
+    QCoreApplication::processEvents();
+    QVERIFY(boxes_.empty());
+}
+
+void WindowTest::nothingStartsWhileABatchRuns()
+{
+    const std::string first = WriteModel("first.gmt");
+    const std::string dropped = WriteModel("dropped.gmt");
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window(*form_)));
+    QCoreApplication::processEvents();
+
+    bool dropTaken = true;
+    const DuringFirstPaint duringBatch(&LabelWidget(form_->Label5), [&] {
+        ButtonWidget(form_->Button1).click();
+        dropTaken = Drop(Window(*form_), {dropped});
+    });
+    ClickChoosing(Paths{first});
+    QCoreApplication::processEvents();
+
+    QCOMPARE(dialogs_, 1);
+    QVERIFY(!dropTaken);
+    QVERIFY(std::filesystem::exists(Path("first.lwo")));
+    QVERIFY(!std::filesystem::exists(Path("dropped.lwo")));
+
+    // Once the batch is over, both are taken again.
+    QVERIFY(Drop(Window(*form_), {dropped}));
+    QCoreApplication::processEvents();
+    QVERIFY(std::filesystem::exists(Path("dropped.lwo")));
+    ClickChoosing(std::nullopt);
+    QCOMPARE(dialogs_, 2);
 }
 
 void WindowTest::messageGetsItsFullStop_data()

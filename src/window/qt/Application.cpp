@@ -1,96 +1,62 @@
-#include "window/qt/Application.h"
+#include "window/Toolkit.h"
 
-#include "core/Failures.h"
+#include "window/qt/Widgets.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
-#include <stdexcept>
+#include <memory>
 
-namespace morvane {
+namespace morvane::toolkit {
 
 namespace {
 
-Application* instance = nullptr;
+std::unique_ptr<QApplication> application;
 
 // The classic dialog font is rarely installed on a Linux desktop; these
 // faces have close to its widths, so the captions fit their controls.
 constexpr const char* kDialogFont = "MS Sans Serif";
 const QStringList kDialogFontStandIns = {"Liberation Sans", "Arimo", "Nimbus Sans", "Arial", "Helvetica"};
 
-void ShowStopBox(QWidget* owner, const std::string& text, const std::string& caption)
-{
-    QMessageBox box(QMessageBox::Critical, QString::fromLocal8Bit(caption), QString::fromLocal8Bit(text),
-                    QMessageBox::Ok, owner);
-    box.exec();
-}
-
 } // namespace
 
-Application::Application(int& argc, char** argv) : argc_(argc), argv_(argv)
+void Start(int& argc, char** argv)
 {
-    instance = this;
-}
-
-Application::~Application()
-{
-    forms_.clear();
-    qt_.reset();
-    instance = nullptr;
-}
-
-Application* Application::Instance()
-{
-    return instance;
-}
-
-void Application::Initialize()
-{
-    if (qt_)
-        return;
-    qt_ = std::make_unique<QApplication>(argc_, argv_);
+    application = std::make_unique<QApplication>(argc, argv);
     QFont::insertSubstitutions(kDialogFont, kDialogFontStandIns);
 }
 
-void Application::SetTitle(const std::string& title)
+void Stop()
 {
-    title_ = title;
-    QGuiApplication::setApplicationDisplayName(QString::fromLocal8Bit(title_));
+    application.reset();
 }
 
-void Application::Adopt(std::unique_ptr<QWidget> form)
+std::vector<std::string> Arguments(int argc, char** argv)
 {
-    forms_.push_back(std::move(form));
+    if (argc < 1)
+        return {};
+    return {argv + 1, argv + argc};
 }
 
-int Application::Run()
+void Post(std::function<void()> handler)
 {
-    if (QWidget* main = MainForm())
-        main->show();
+    QTimer::singleShot(0, application.get(), std::move(handler));
+}
+
+int RunMessageLoop(Form&)
+{
     return QApplication::exec();
 }
 
-void Application::HandleException(const std::exception& failure)
+void ShowStopBox(const Form* owner, const std::string& text, const std::string& caption)
 {
-    const std::string text = Sentence(failure.what());
-    if (showBox_)
-        showBox_(text, title_);
-    else
-        ShowStopBox(MainForm(), text, title_);
+    QMessageBox box(QMessageBox::Critical, QString::fromLocal8Bit(caption), QString::fromLocal8Bit(text),
+                    QMessageBox::Ok, owner != nullptr ? &qt::Window(*owner) : nullptr);
+    box.exec();
 }
 
-void RunEventHandler(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& failure) {
-        Application::Instance()->HandleException(failure);
-    } catch (...) {
-        Application::Instance()->HandleException(std::runtime_error("Unknown failure"));
-    }
-}
-
-} // namespace morvane
+} // namespace morvane::toolkit

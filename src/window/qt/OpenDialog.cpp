@@ -1,4 +1,6 @@
-#include "window/qt/OpenDialog.h"
+#include "window/OpenDialog.h"
+
+#include "window/qt/Widgets.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -37,18 +39,9 @@ QStringList NameFilters(std::string_view filter)
 
 } // namespace
 
-bool OpenDialog::Execute()
-{
-    std::optional<std::vector<std::string>> chosen = chooser_ ? chooser_(*this) : Show();
-    if (!chosen)
-        return false;
-    files_ = std::move(*chosen);
-    return true;
-}
-
 std::optional<std::vector<std::string>> OpenDialog::Show() const
 {
-    QFileDialog dialog(owner_);
+    QFileDialog dialog(&qt::Window(owner_));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setSizeGripEnabled(true);

@@ -1,4 +1,4 @@
-#include "window/qt/Shell.h"
+#include "window/Shell.h"
 
 #include <QDesktopServices>
 #include <QString>
@@ -6,7 +6,7 @@
 
 namespace morvane {
 
-void ShellOpen(const std::string& address)
+void ShellOpen(const Form&, const std::string& address)
 {
     QDesktopServices::openUrl(QUrl(QString::fromLocal8Bit(address)));
 }

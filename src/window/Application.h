@@ -1,18 +1,15 @@
-// The application object: its title, its forms, the message loop, and the
-// handler for a failure that escapes an event handler, which shows the
-// failure in one stop box. With the other files of this layer it is the only
-// code besides the window that knows Qt.
+// The application object: the toolkit's start, the program's title, its
+// forms, the message loop, and the handler for a failure that escapes an
+// event handler, which shows the failure in one stop box.
 #pragma once
 
-#include <QWidget>
+#include "window/Forms.h"
 
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-class QApplication;
 
 namespace morvane {
 
@@ -30,21 +27,29 @@ public:
     // The one application object, or null when there is none.
     static Application* Instance();
 
+    // Starts the toolkit, which may take options of its own from argv.
     void Initialize();
 
     // The title is also the caption of the failure box.
-    void SetTitle(const std::string& title);
+    void SetTitle(const std::string& title) { title_ = title; }
+    const std::string& Title() const { return title_; }
 
-    // Makes a form of class Form and points `form` at it; the first form made
+    // The command line's arguments after the program's name, without the
+    // toolkit's own options: bytes as given on POSIX, UTF-8 on Windows.
+    std::vector<std::string> Arguments() const;
+
+    // Makes a form of class Kind and points `form` at it; the first form made
     // becomes the main form. The application owns its forms.
-    template <class Form> void CreateForm(Form*& form)
+    template <class Kind> void CreateForm(Kind*& form)
     {
-        auto made = std::make_unique<Form>();
+        auto made = std::make_unique<Kind>();
         form = made.get();
-        Adopt(std::move(made));
+        forms_.push_back(std::move(made));
     }
+    Form* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
-    QWidget* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+    // Runs `handler` as an event handler once the message loop is running.
+    void Post(std::function<void()> handler);
 
     // Shows the main form and runs the message loop until it is closed.
     int Run();
@@ -58,25 +63,17 @@ public:
     void SetBoxShower(BoxShower shower) { showBox_ = std::move(shower); }
 
 private:
-    void Adopt(std::unique_ptr<QWidget> form);
-
     int& argc_;
     char** argv_;
-    std::unique_ptr<QApplication> qt_;
+    bool started_ = false;
     std::string title_;
-    std::vector<std::unique_ptr<QWidget>> forms_;
+    std::vector<std::unique_ptr<Form>> forms_;
     BoxShower showBox_;
 };
 
 // Runs an event handler the way the platform runs one: a failure that escapes
 // it goes to the handler of the application object, which must exist, and
-// never on into Qt.
+// never on into the toolkit.
 void RunEventHandler(const std::function<void()>& handler);
-
-// A slot that runs `method` of `form` through RunEventHandler.
-template <class Form> auto EventHandler(Form* form, void (Form::*method)())
-{
-    return [form, method] { RunEventHandler([form, method] { (form->*method)(); }); };
-}
 
 } // namespace morvane

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-class QWidget;
-
 namespace morvane {
+
+class Form;
 
 class OpenDialog {
 public:
     // The chosen paths in the dialog's order, or nothing when the user cancels.
     using Chooser = std::function<std::optional<std::vector<std::string>>(const OpenDialog& dialog)>;
 
-    explicit OpenDialog(QWidget* owner) : owner_(owner) {}
+    explicit OpenDialog(const Form& owner) : owner_(owner) {}
 
     // Pairs of description and patterns, all separated by '|', as in
     // "Text files (*.txt)|*.txt|All Files (*.*)|*.*".
@@ -35,9 +35,10 @@ public:
     void SetChooser(Chooser chooser) { chooser_ = std::move(chooser); }
 
 private:
+    // The toolkit's dialog.
     std::optional<std::vector<std::string>> Show() const;
 
-    QWidget* owner_;
+    const Form& owner_;
     Chooser chooser_;
     std::vector<std::string> files_;
 };
