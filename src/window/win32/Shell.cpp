@@ -1,0 +1,16 @@
+#include "window/Shell.h"
+
+#include "window/win32/Native.h"
+#include "window/win32/Text.h"
+
+#include <shellapi.h>
+
+namespace morvane {
+
+void ShellOpen(const Form& owner, const std::string& address)
+{
+    ShellExecuteW(owner.Handle().handle, L"open", win32::Widen(address).c_str(), nullptr, nullptr,
+                  SW_SHOWNORMAL);
+}
+
+} // namespace morvane
