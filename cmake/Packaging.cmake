@@ -1,0 +1,98 @@
+# The Debian package of the Linux build (scripts/package makes it with
+# cpack): both programs with the desktop entry, icon and MIME type that
+# src/window installs, man pages, and the copyright and changelog files
+# Debian asks for. Man pages need help2man, which writes morvane-cli's from
+# its --help.
+if(WIN32)
+    return()
+endif()
+
+set(MORVANE_MAINTAINER "The Morvane developers <dev@morvane.org>")
+set(MORVANE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/morvane)
+set(MORVANE_PACKAGE_FILES ${CMAKE_BINARY_DIR}/package)
+file(MAKE_DIRECTORY ${MORVANE_PACKAGE_FILES})
+
+# The licence in Debian's machine-readable copyright format: its text
+# indented by a space, empty lines as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE MORVANE_LICENSE)
+string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" MORVANE_LICENSE "${MORVANE_LICENSE}")
+string(REGEX REPLACE "\n$" "" MORVANE_LICENSE "${MORVANE_LICENSE}")
+string(REPLACE "\n\n" "\n.\n" MORVANE_LICENSE "${MORVANE_LICENSE}")
+string(REPLACE "\n" "\n " MORVANE_LICENSE " ${MORVANE_LICENSE}")
+file(WRITE ${MORVANE_PACKAGE_FILES}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: Morvane
+Upstream-Contact: ${MORVANE_MAINTAINER}
+Source: ${MORVANE_HOMEPAGE}
+
+Files: *
+Copyright: 2026 The Morvane developers
+License: Expat
+${MORVANE_LICENSE}
+")
+
+# A native package's changelog: one entry for this version, dated by
+# SOURCE_DATE_EPOCH when it is set, so that the package can be rebuilt alike.
+string(TIMESTAMP MORVANE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+file(WRITE ${MORVANE_PACKAGE_FILES}/changelog
+"morvane (${PROJECT_VERSION}) unstable; urgency=medium
+
+  * Release ${PROJECT_VERSION}.
+
+ -- ${MORVANE_MAINTAINER}  ${MORVANE_CHANGELOG_DATE}
+")
+
+find_program(MORVANE_GZIP gzip REQUIRED)
+find_program(MORVANE_HELP2MAN help2man)
+set(MORVANE_COMPRESSED
+    ${MORVANE_PACKAGE_FILES}/changelog.gz
+    ${MORVANE_PACKAGE_FILES}/morvane.1.gz
+)
+add_custom_command(OUTPUT ${MORVANE_PACKAGE_FILES}/changelog.gz
+    COMMAND ${MORVANE_GZIP} -9nkf ${MORVANE_PACKAGE_FILES}/changelog
+    DEPENDS ${MORVANE_PACKAGE_FILES}/changelog VERBATIM)
+add_custom_command(OUTPUT ${MORVANE_PACKAGE_FILES}/morvane.1.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/morvane.1 ${MORVANE_PACKAGE_FILES}/morvane.1
+    COMMAND ${MORVANE_GZIP} -9nf ${MORVANE_PACKAGE_FILES}/morvane.1
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/morvane.1 VERBATIM)
+if(MORVANE_HELP2MAN)
+    add_custom_command(OUTPUT ${MORVANE_PACKAGE_FILES}/morvane-cli.1.gz
+        COMMAND ${MORVANE_HELP2MAN} --no-info --no-discard-stderr
+                "--name=convert GTR models (.gmt) to LightWave objects (.lwo)"
+                --output=${MORVANE_PACKAGE_FILES}/morvane-cli.1 $<TARGET_FILE:morvane-cli>
+        COMMAND ${MORVANE_GZIP} -9nf ${MORVANE_PACKAGE_FILES}/morvane-cli.1
+        DEPENDS morvane-cli VERBATIM)
+    list(APPEND MORVANE_COMPRESSED ${MORVANE_PACKAGE_FILES}/morvane-cli.1.gz)
+endif()
+add_custom_target(morvane_package_files ALL DEPENDS ${MORVANE_COMPRESSED})
+
+install(FILES ${MORVANE_PACKAGE_FILES}/copyright ${MORVANE_PACKAGE_FILES}/changelog.gz DESTINATION ${MORVANE_DOC_DIR})
+install(FILES ${MORVANE_PACKAGE_FILES}/morvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME morvane)
+if(MORVANE_HELP2MAN)
+    install(FILES ${MORVANE_PACKAGE_FILES}/morvane-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME morvane)
+set(CPACK_PACKAGE_VENDOR "The Morvane developers")
+set(CPACK_PACKAGE_CONTACT ${MORVANE_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MORVANE_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGE_DESCRIPTION
+"Morvane turns the 3D models of the racing game GTR (binary .gmt files)
+into LightWave LWO2 objects (.lwo) that modelling packages open: one
+layer with all points, the UV map, every triangle and one surface per
+material, with an image clip naming the material's texture.
+.
+It comes as a small desktop window, morvane, which also takes files from
+its command line and by drag and drop, and a command line for whole
+folders, morvane-cli.")
+include(CPack)
