@@ -362,6 +362,10 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {"--seed", "1 ", "a.gmt"},
         {"--seed", "0x10", "a.gmt"},
         {"--seed", "1e3", "a.gmt"},
+        {"--format", "fbx", "a.gmt"},
+        {"--format", "OBJ", "a.gmt"},
+        {"--format", "1", "a.gmt"},
+        {"a.gmt", "--format"},
     };
     for (const auto& args : cases) {
         const CliRun run = Cli(dir.Path(), args);
@@ -369,7 +373,7 @@ TEST(Cli, UsageErrorsExitWithTwo)
         EXPECT_NE(run.err, "");
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_FALSE(fs::exists(dir / "a.lwo")) << "a usage error converts nothing";
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.gmt"}) << "a usage error converts nothing";
 }
 
 TEST(Cli, FirstFailureEndsTheBatch)
@@ -886,6 +890,60 @@ TEST(Cli, OutOfMemoryIsAFailureNotAnAbort)
     }
     EXPECT_GT(converted, 0u) << "no limit was high enough";
     EXPECT_GT(outOfMemory, 0u) << "no limit was low enough";
+}
+
+// The other formats: the same names, lines, seeds and failures, and the same
+// bytes from any number of workers.
+TEST(Cli, WritesObjAndGltfAlike)
+{
+    struct Row {
+        const char* format;
+        Format value;
+        std::vector<std::string> outputs; // of m<i>
+    };
+    const Row rows[] = {
+        {"obj", Format::Obj, {".mtl", ".obj"}},
+        {"gltf", Format::Gltf, {".glb"}},
+        {"lwo", Format::Lwo, {".lwo"}},
+    };
+    for (const Row& row : rows) {
+        TempDir dir;
+        for (const char* name : {"one", "two"}) {
+            fs::create_directory(dir / name);
+            for (std::size_t i = 0; i < 5; ++i)
+                WriteFile(dir / name + Numbered(i, ".gmt"), i == 2 ? Truncated() : BuildGmt(Model(i)));
+        }
+        const CliRun one = Cli(dir / "one", {"--format", row.format, "--seed", "3", "-k", "."});
+        const CliRun two = Cli(dir / "two", {"-k", "-j", "2", "--seed", "3", "--format", row.format, "."});
+        EXPECT_EQ(one.status, 1) << row.format;
+        EXPECT_EQ(one.err, "morvane-cli: ./m2.gmt: Read beyond end of file.\n") << row.format;
+        EXPECT_EQ(one.out.substr(0, one.out.find('\n')),
+                  "./m0.gmt -> ./m0" + row.outputs.back() + " (7 points, 3 triangles, 2 surfaces)")
+            << row.format;
+        EXPECT_EQ(two.out, one.out) << row.format;
+        EXPECT_EQ(two.err, one.err) << row.format;
+
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < 5; ++i) {
+            names.push_back(Numbered(i, ".gmt").substr(1));
+            if (i == 2)
+                continue;
+            for (const std::string& extension : row.outputs)
+                names.push_back(Numbered(i, extension.c_str()).substr(1));
+            const auto tables = test::ReadModel(Model(i));
+            const std::string library = Numbered(i, ".mtl").substr(1);
+            const test::Written expected =
+                test::WriteAs(row.value, *tables, RandomGenerator::DeriveSeed(3, i), library);
+            const std::string object = Numbered(i, row.outputs.back().c_str());
+            EXPECT_TRUE(SameBytes(ReadFile(dir / "one" + object), expected.object)) << object;
+            EXPECT_TRUE(SameBytes(ReadFile(dir / "two" + object), expected.object)) << object;
+            if (row.value == Format::Obj) {
+                EXPECT_TRUE(SameBytes(ReadFile(dir / "two/" + library), expected.library)) << library;
+            }
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(NamesIn(dir / "two"), names) << row.format;
+    }
 }
 
 } // namespace

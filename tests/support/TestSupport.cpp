@@ -268,24 +268,24 @@ ByteVector ConvertInMemory(const GmtModel& model, std::uint64_t seed)
     return WriteObject(*ReadModel(model), seed);
 }
 
-Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed)
+Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed, std::string_view library)
 {
     MemoryOutput object;
-    MemoryOutput library;
+    MemoryOutput materials;
     RandomGenerator random(seed);
     switch (format) {
     case Format::Lwo:
         WriteLwoFile(tables, object, random);
         break;
     case Format::Obj:
-        WriteObjFile(tables, object, "m.mtl");
-        WriteMtlFile(tables, library, random);
+        WriteObjFile(tables, object, library);
+        WriteMtlFile(tables, materials, random);
         break;
     case Format::Gltf:
         WriteGltfFile(tables, object, random);
         break;
     }
-    return {object.Bytes(), library.Bytes()};
+    return {object.Bytes(), materials.Bytes()};
 }
 
 std::uint32_t StandardSingleBits(double x)

@@ -120,12 +120,13 @@ ByteVector WriteObject(const MeshTables& tables, std::uint64_t seed);
 ByteVector ConvertInMemory(const GmtModel& model, std::uint64_t seed);
 
 // The files of one format written to memory with `seed`: the object, and
-// for OBJ its material library (naming the library "m.mtl").
+// for OBJ its material library, which the object names `library`.
 struct Written {
     ByteVector object;
     ByteVector library;
 };
-Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed);
+Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed,
+                std::string_view library = "m.mtl");
 
 // The bits of the single nearest to x, by the standard conversion.
 std::uint32_t StandardSingleBits(double x);
