@@ -132,6 +132,8 @@ TEST(ObjWriter, NamesEndingAtWhiteSpaceAreMadeSafe)
         {"\x81\x8D\x8F\x90\x9D", "_____"}, // undefined in the code page: C1 controls
         {"\x85", "\xE2\x80\xA6"},          // an ellipsis, not the C1 "next line"
         {"#1 usemtl", "#1_usemtl"},
+        {"joins\\", "joins_"}, // a backslash at the end of a line continues it
+        {"c:\\x", "c:_x"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(ObjName(row.name), row.safe) << test::HexDump({row.name.begin(), row.name.end()}, 0, 32);

@@ -16,6 +16,7 @@ namespace {
 constexpr char32_t kLastControl = 0x20; // space included
 constexpr char32_t kFirstHighControl = 0x7F;
 constexpr char32_t kNoBreakSpace = 0xA0;
+constexpr char32_t kBackslash = '\\';
 constexpr char kStandIn = '_';
 
 void PutLine(OutputChannel& out, std::string_view keyword, std::string_view value)
@@ -66,7 +67,8 @@ std::string ObjName(std::string_view name)
     std::string safe;
     for (const char c : name) {
         const char32_t point = CodePageCharacter(static_cast<std::uint8_t>(c));
-        if (point <= kLastControl || (point >= kFirstHighControl && point <= kNoBreakSpace))
+        if (point <= kLastControl || (point >= kFirstHighControl && point <= kNoBreakSpace) ||
+            point == kBackslash)
             safe.push_back(kStandIn);
         else
             AppendUtf8(safe, point);

@@ -23,10 +23,11 @@ void WriteObjFile(const MeshTables& tables, OutputChannel& out, std::string_view
 // from `random`, in group order, as the LWO2 surfaces do.
 void WriteMtlFile(const MeshTables& tables, OutputChannel& out, RandomGenerator& random);
 
-// A group or image name as both files write it: a name ends at white space
-// there, so every space, control character (00-1F, 7F, and 81 8D 8F 90 9D, which the
-// code page leaves undefined) and no-break space (A0) becomes "_", as does a
-// name with no characters; the rest is UTF-8.
+// A group or image name as both files write it. A name ends at white space
+// there and a backslash at the end of a line joins the next one, so every
+// space, control character (00-1F, 7F, and 81 8D 8F 90 9D, which the code
+// page leaves undefined), no-break space (A0) and backslash becomes "_", as
+// does a name with no characters; the rest is UTF-8.
 std::string ObjName(std::string_view name);
 
 } // namespace morvane
