@@ -36,21 +36,16 @@ void PutSingle(OutputChannel& out, double x)
     out.Put(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
-void PutIndex(OutputChannel& out, std::size_t index)
-{
-    char text[16];
-    const auto end = std::to_chars(text, text + sizeof text, index).ptr;
-    out.Put(std::string_view(text, static_cast<std::size_t>(end - text)));
-}
-
 // A corner "v/vt": the point and its texture coordinate share their number.
 void PutCorner(OutputChannel& out, Word point)
 {
-    const std::size_t number = std::size_t{point} + 1;
+    char text[16];
+    const auto end = std::to_chars(text, text + sizeof text, std::size_t{point} + 1).ptr;
+    const std::string_view number(text, static_cast<std::size_t>(end - text));
     out.Put(' ');
-    PutIndex(out, number);
+    out.Put(number);
     out.Put('/');
-    PutIndex(out, number);
+    out.Put(number);
 }
 
 void PutHeader(OutputChannel& out)
