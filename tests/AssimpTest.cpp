@@ -366,23 +366,7 @@ TEST(Formats, ModelsLoadAlikeInEveryFormat)
     TempDir dir;
     test::WriteFile(dir / "sample.gmt", test::ReadFile(MORVANE_SAMPLE_GMT));
 
-    // Groups without triangles or without an image, points shared by no
-    // triangle, and an origin off zero.
-    GmtModel mixed;
-    mixed.origin[2] = -4.5f;
-    mixed.groups = {test::StripGroup(5, "first"), test::StripGroup(3, "flat"), test::StripGroup(6, "last"),
-                    test::StripGroup(4, "spare")};
-    mixed.groups[0].textures = {"first.dds"};
-    mixed.groups[1].strip = {0, 1, 1};
-    mixed.groups[2].strip = {0, 1, 2, 3};
-    mixed.groups[2].textures = {"EMAPsky", "last.dds"};
-    for (std::size_t g = 0; g < mixed.groups.size(); ++g) {
-        for (GmtVertex& v : mixed.groups[g].vertices) {
-            v.z += 0.3f * static_cast<float>(g);
-            v.v = 0.1f + v.u * 0.7f;
-        }
-    }
-    test::WriteFile(dir / "mixed.gmt", BuildGmt(mixed));
+    test::WriteFile(dir / "mixed.gmt", BuildGmt(test::MixedGroups()));
 
     for (const char* model : {"sample.gmt", "mixed.gmt"}) {
         const auto lwo = Import(dir / model, Format::Lwo);
@@ -397,20 +381,12 @@ TEST(Formats, ModelsLoadAlikeInEveryFormat)
 TEST(Formats, ATexturedTriangleKeepsItsTexelsAndFacesOut)
 {
     TempDir dir;
-    GmtGroup g;
-    g.material = "tri";
-    // The strip 0 1 2 gives the face (0, 2, 1): in the game's left-handed
-    // frame it faces -z; mirrored into a right-handed one, +z.
-    g.vertices = {{0, 0, 0, 0.25f, 0.125f}, {1, 0, 0, 0.75f, 0.125f}, {0, 1, 0, 0.25f, 0.625f}};
-    g.strip = {0, 1, 2};
-    g.textures = {"tri.dds"};
-    GmtModel m;
-    m.groups = {g};
-    test::WriteFile(dir / "tri.gmt", BuildGmt(m));
+    test::WriteFile(dir / "tri.gmt", BuildGmt(test::PinnedTriangle()));
 
     // The texels as assimp counts v, from the bottom: 1 - v of the game's.
-    const Triangle expected = {Corner{{0, 0, 0}, {0.25f, 0.875f, 0}}, Corner{{1, 0, 0}, {0.75f, 0.875f, 0}},
-                               Corner{{0, 1, 0}, {0.25f, 0.375f, 0}}};
+    const Triangle expected = {Corner{{0.5f, 0, -2}, {0.25f, 0.875f, 0}},
+                               Corner{{1.5f, 0, -2}, {0.75f, 0.875f, 0}},
+                               Corner{{0.5f, 1, -2}, {0.25f, 0.375f, 0}}};
     for (const Format format : {Format::Lwo, Format::Obj, Format::Gltf}) {
         const auto materials = Import(dir / "tri.gmt", format);
         ASSERT_EQ(materials.count("tri"), 1u);

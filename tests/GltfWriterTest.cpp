@@ -17,7 +17,6 @@ namespace morvane {
 namespace {
 
 using test::ByteVector;
-using test::GmtGroup;
 using test::GmtModel;
 using test::ReadModel;
 using test::SameBytes;
@@ -68,24 +67,9 @@ private:
     ByteVector bytes_;
 };
 
-// One textured triangle off the origin: the strip 0 1 2 gives the face
-// (0, 2, 1), which the mirror in z turns back to (0, 1, 2).
-GmtModel Triangle()
-{
-    GmtGroup g;
-    g.material = "paint";
-    g.vertices = {{1, 2, 3, 0.25f, 0.5f}, {4, 5, 6, 0.75f, 0.125f}, {7, 8, 9, 1.0f, 0.0f}};
-    g.strip = {0, 1, 2};
-    g.textures = {"paint.dds"};
-    GmtModel m;
-    m.origin[0] = 0.5f;
-    m.groups = {g};
-    return m;
-}
-
 TEST(GltfWriter, TexturedTriangle)
 {
-    const test::Glb glb = SplitGlb(WriteAs(Format::Gltf, *ReadModel(Triangle()), kSeed).object);
+    const test::Glb glb = SplitGlb(WriteAs(Format::Gltf, *ReadModel(test::PinnedTriangle()), kSeed).object);
     RandomGenerator random(kSeed);
     const std::string red = Component(random.Random());
     const std::string green = Component(random.Random());
@@ -95,12 +79,12 @@ TEST(GltfWriter, TexturedTriangle)
         kAsset +
             R"(,"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
             R"("meshes":[{"primitives":[{"attributes":{"POSITION":0,"TEXCOORD_0":1},"indices":2,"material":0}]}],)"
-            R"("materials":[{"name":"paint","pbrMetallicRoughness":{"baseColorFactor":[)" +
+            R"("materials":[{"name":"tri","pbrMetallicRoughness":{"baseColorFactor":[)" +
             red + "," + green + "," + blue +
             R"(,1],"baseColorTexture":{"index":0},"metallicFactor":0}}],)"
-            R"("textures":[{"source":0}],"images":[{"uri":"paint.TGA"}],)"
+            R"("textures":[{"source":0}],"images":[{"uri":"tri.TGA"}],)"
             R"("accessors":[)"
-            R"({"bufferView":0,"byteOffset":0,"componentType":5126,"count":3,"type":"VEC3","min":[1.5,2,-9],"max":[7.5,8,-3]},)"
+            R"({"bufferView":0,"byteOffset":0,"componentType":5126,"count":3,"type":"VEC3","min":[0.5,0,-2],"max":[1.5,1,-2]},)"
             R"({"bufferView":1,"byteOffset":0,"componentType":5126,"count":3,"type":"VEC2"},)"
             R"({"bufferView":2,"byteOffset":0,"componentType":5123,"count":3,"type":"SCALAR"}],)"
             R"("bufferViews":[)"
@@ -112,8 +96,8 @@ TEST(GltfWriter, TexturedTriangle)
     // Points mirrored in z; v as the file holds it, from the top of the
     // image; the face's corners counted from the primitive's first point.
     const ByteVector bin = LittleEndian()
-                               .Singles({1.5f, 2, -3, 4.5f, 5, -6, 7.5f, 8, -9})
-                               .Singles({0.25f, 0.5f, 0.75f, 0.125f, 1, 0})
+                               .Singles({0.5f, 0, -2, 1.5f, 0, -2, 0.5f, 1, -2})
+                               .Singles({0.25f, 0.125f, 0.75f, 0.125f, 0.25f, 0.625f})
                                .Shorts({0, 1, 2})
                                .Zeros(2)
                                .Get();

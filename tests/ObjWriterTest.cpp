@@ -14,7 +14,6 @@
 namespace morvane {
 namespace {
 
-using test::GmtGroup;
 using test::GmtModel;
 using test::ReadModel;
 using test::Text;
@@ -44,38 +43,24 @@ std::vector<std::string> ColourLines(std::uint64_t seed, std::size_t groups)
     return lines;
 }
 
-// One textured triangle off the origin: the strip 0 1 2 gives the face
-// (0, 2, 1), which the mirror in z turns back to (0, 1, 2).
-GmtModel Triangle()
-{
-    GmtGroup g;
-    g.material = "paint";
-    g.vertices = {{1, 2, 3, 0.25f, 0.5f}, {4, 5, 6, 0.75f, 0.125f}, {7, 8, 9, 1.0f, 0.0f}};
-    g.strip = {0, 1, 2};
-    g.textures = {"paint.dds"};
-    GmtModel m;
-    m.origin[0] = 0.5f;
-    m.groups = {g};
-    return m;
-}
-
 TEST(ObjWriter, TexturedTriangle)
 {
-    const test::Written files = WriteAs(Format::Obj, *ReadModel(Triangle()), kSeed);
+    // The face (0, 2, 1) of the strip turns back to (0, 1, 2) in the mirror.
+    const test::Written files = WriteAs(Format::Obj, *ReadModel(test::PinnedTriangle()), kSeed);
     EXPECT_EQ(Text(files.object), "# Morvane " MORVANE_VERSION "\n"
                                   "mtllib m.mtl\n"
-                                  "v 1.5 2 -3\n"
-                                  "v 4.5 5 -6\n"
-                                  "v 7.5 8 -9\n"
-                                  "vt 0.25 -0.5\n"
+                                  "v 0.5 0 -2\n"
+                                  "v 1.5 0 -2\n"
+                                  "v 0.5 1 -2\n"
+                                  "vt 0.25 -0.125\n"
                                   "vt 0.75 -0.125\n"
-                                  "vt 1 -0\n"
-                                  "g paint\n"
-                                  "usemtl paint\n"
+                                  "vt 0.25 -0.625\n"
+                                  "g tri\n"
+                                  "usemtl tri\n"
                                   "f 1/1 2/2 3/3\n");
     EXPECT_EQ(Text(files.library), "# Morvane " MORVANE_VERSION "\n"
-                                   "newmtl paint\n" +
-                                       ColourLines(kSeed, 1)[0] + "map_Kd paint.TGA\n");
+                                   "newmtl tri\n" +
+                                       ColourLines(kSeed, 1)[0] + "map_Kd tri.TGA\n");
 }
 
 // A group without triangles keeps its material, and with it its place in

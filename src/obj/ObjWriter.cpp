@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 
 namespace morvane {
 
@@ -27,13 +28,18 @@ void PutLine(OutputChannel& out, std::string_view keyword, std::string_view valu
     out.Put('\n');
 }
 
-// A value as the shortest text that reads back as the same single.
-void PutSingle(OutputChannel& out, double x)
+// A line of numbers, each the shortest text that reads back as the same
+// single.
+void PutNumbers(OutputChannel& out, std::string_view keyword, std::initializer_list<double> values)
 {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, FiniteSingle(x)).ptr;
-    out.Put(' ');
-    out.Put(std::string_view(text, static_cast<std::size_t>(end - text)));
+    out.Put(keyword);
+    for (const double x : values) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, FiniteSingle(x)).ptr;
+        out.Put(' ');
+        out.Put(std::string_view(text, static_cast<std::size_t>(end - text)));
+    }
+    out.Put('\n');
 }
 
 // A corner "v/vt": the point and its texture coordinate share their number.
@@ -77,19 +83,11 @@ void WriteObjFile(const MeshTables& t, OutputChannel& out, std::string_view mate
     PutLine(out, "mtllib", materialLibrary);
     for (std::size_t s = 1; s <= t.VertexTotal; ++s) {
         const Vec3 p = RightHanded(t.Positions[s]);
-        out.Put('v');
-        PutSingle(out, p.x);
-        PutSingle(out, p.y);
-        PutSingle(out, p.z);
-        out.Put('\n');
+        PutNumbers(out, "v", {p.x, p.y, p.z});
     }
     // OBJ counts v from the bottom of the image, as the LWO2 map does.
-    for (std::size_t s = 1; s <= t.VertexTotal; ++s) {
-        out.Put("vt");
-        PutSingle(out, t.TexCoords[s].u);
-        PutSingle(out, t.TexCoords[s].v);
-        out.Put('\n');
-    }
+    for (std::size_t s = 1; s <= t.VertexTotal; ++s)
+        PutNumbers(out, "vt", {t.TexCoords[s].u, t.TexCoords[s].v});
     const std::vector<GroupSpan> spans = GroupSpans(t);
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
         const GroupSpan& span = spans[g - 1];
@@ -117,11 +115,7 @@ void WriteMtlFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
         const double red = random.Random();
         const double green = random.Random();
         const double blue = random.Random();
-        out.Put("Kd");
-        PutSingle(out, red);
-        PutSingle(out, green);
-        PutSingle(out, blue);
-        out.Put('\n');
+        PutNumbers(out, "Kd", {red, green, blue});
         if (!t.GroupTexture[g].empty())
             PutLine(out, "map_Kd", ObjName(t.GroupTexture[g]));
     }

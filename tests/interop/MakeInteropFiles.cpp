@@ -47,39 +47,6 @@ struct Model {
     bool pinned = false;
 };
 
-// One textured triangle whose strip 0 1 2 gives the face (0, 2, 1): in the
-// game's left-handed frame it faces -z, right-handed +z.
-GmtModel Triangle()
-{
-    GmtGroup g;
-    g.material = "tri";
-    g.vertices = {{0, 0, 0, 0.25f, 0.125f}, {1, 0, 0, 0.75f, 0.125f}, {0, 1, 0, 0.25f, 0.625f}};
-    g.strip = {0, 1, 2};
-    g.textures = {"tri.dds"};
-    GmtModel m;
-    m.groups = {g};
-    return m;
-}
-
-// Groups without triangles or without an image, and an origin off zero.
-GmtModel Mixed()
-{
-    GmtModel m;
-    m.origin[2] = -4.5f;
-    m.groups = {StripGroup(5, "first"), StripGroup(3, "flat"), StripGroup(6, "last"), StripGroup(4, "spare")};
-    m.groups[0].textures = {"first.dds"};
-    m.groups[1].strip = {0, 1, 1};
-    m.groups[2].strip = {0, 1, 2, 3};
-    m.groups[2].textures = {"EMAPsky", "last.dds"};
-    for (std::size_t g = 0; g < m.groups.size(); ++g) {
-        for (GmtVertex& v : m.groups[g].vertices) {
-            v.z += 0.3f * static_cast<float>(g);
-            v.v = 0.1f + v.u * 0.7f;
-        }
-    }
-    return m;
-}
-
 // Names that end at white space in OBJ, characters beyond ASCII, JSON's
 // special characters, and an image name with a space.
 GmtModel OddNames()
@@ -153,9 +120,10 @@ void Pinned(JsonWriter& json)
         std::array<double, 3> position;
         std::array<double, 2> texel;
     };
-    // Right-handed, corners in their turning order; v from the top.
+    // PinnedTriangle() right-handed, corners in their turning order; v from
+    // the top.
     const CornerOf corners[] = {
-        {{0, 0, 0}, {0.25, 0.125}}, {{1, 0, 0}, {0.75, 0.125}}, {{0, 1, 0}, {0.25, 0.625}}};
+        {{0.5, 0, -2}, {0.25, 0.125}}, {{1.5, 0, -2}, {0.75, 0.125}}, {{0.5, 1, -2}, {0.25, 0.625}}};
     json.Key("triangle");
     json.BeginObject();
     json.Key("corners");
@@ -192,8 +160,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[2];
-    std::vector<Model> models = {
-        {"triangle", Triangle(), true}, {"mixed", Mixed()}, {"odd", OddNames()}, {"many", ManyGroups()}};
+    std::vector<Model> models = {{"triangle", PinnedTriangle(), true},
+                                 {"mixed", MixedGroups()},
+                                 {"odd", OddNames()},
+                                 {"many", ManyGroups()}};
     try {
         std::filesystem::create_directories(folder);
         auto tables = std::make_unique<MeshTables>();
