@@ -118,7 +118,7 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
         {"lwo", morvane::Format::Lwo}, {"obj", morvane::Format::Obj}, {"gltf", morvane::Format::Gltf}};
     std::string format = "lwo";
     app.add_option("--format", format, "Output format: lwo (default), obj (with its .mtl) or gltf (.glb)")
-        ->check(CLI::IsMember({"lwo", "obj", "gltf"}));
+        ->check(CLI::IsMember(formats));
     app.add_flag("-q,--quiet", quiet, "Print nothing for the files that convert");
     // "/models/car.gmt" is a path on every system, never a Windows-style option.
     app.allow_windows_style_options(false);
