@@ -191,15 +191,23 @@ protected:
     std::unique_ptr<MeshTables> tables_ = std::make_unique<MeshTables>();
 };
 
+// The sweep converts once per write, so its cost grows with the square of
+// the writes: the two kilobytes of a glTF file's document go out three bytes
+// a write, which still stops the conversion inside every field.
 TEST_P(FaultInjection, FullDiskAtAnyWriteKeepsEarlierObject)
 {
+    const std::size_t buffer = GetParam() == Format::Gltf ? 3 : 1;
     std::size_t writes = 0;
-    ASSERT_EQ(Convert({}, &writes), "");
-    ASSERT_EQ(writes, Outputs().size()) << "a one-byte buffer writes each byte by itself";
+    ASSERT_EQ(Convert({.outputBuffer = buffer}, &writes), "");
+    std::size_t bytes = 0;
+    for (const std::string& name : outputs_)
+        bytes += (ReadFile(dir_ / name).size() + buffer - 1) / buffer;
+    ASSERT_EQ(writes, bytes) << "each full buffer goes out by itself";
     PutEarlierOutputs();
 
     for (std::size_t n = 1; n <= writes; ++n) {
-        ASSERT_EQ(Convert({.call = Call::Write, .failAt = n, .error = kDiskFull}), IoError(kDiskFull))
+        ASSERT_EQ(Convert({.call = Call::Write, .failAt = n, .error = kDiskFull, .outputBuffer = buffer}),
+                  IoError(kDiskFull))
             << "write " << n << " of " << writes;
         ASSERT_TRUE(NothingLeftBehind()) << "write " << n << " of " << writes;
     }
