@@ -621,33 +621,39 @@ void WriteCorpus(const std::string& folder, std::size_t count)
 }
 
 // Every object, line and exit status equal to those of the reference build
-// with the same seed, the program under test on two workers.
+// with the same seed, the program under test on two workers, in every
+// format.
 TEST(Cli, SameObjectsAsTheReferenceBuild)
 {
     const char* reference = std::getenv("MORVANE_CLI_REFERENCE");
     if (reference == nullptr)
         GTEST_SKIP() << "no reference build to compare with (MORVANE_CLI_REFERENCE)";
-    TempDir dir;
     constexpr std::size_t kGenerated = 60;
-    WriteCorpus(dir / "mine/corpus", kGenerated);
-    WriteCorpus(dir / "theirs/corpus", kGenerated);
-    const CliRun mine = Cli(dir / "mine", {"-k", "-j", "2", "--seed", "77", "corpus"});
-    const CliRun theirs = RunProgram(reference, dir / "theirs", {"-k", "--seed", "77", "corpus"});
-    EXPECT_EQ(mine.status, 1) << "the corpus holds failing models";
-    EXPECT_EQ(theirs.status, 1);
-    EXPECT_EQ(mine.out, Native(theirs.out));
-    EXPECT_EQ(mine.err, Native(theirs.err));
+    for (const char* format : {"lwo", "obj", "gltf"}) {
+        TempDir dir;
+        WriteCorpus(dir / "mine/corpus", kGenerated);
+        WriteCorpus(dir / "theirs/corpus", kGenerated);
+        const CliRun mine =
+            Cli(dir / "mine", {"-k", "-j", "2", "--seed", "77", "--format", format, "corpus"});
+        const CliRun theirs =
+            RunProgram(reference, dir / "theirs", {"-k", "--seed", "77", "--format", format, "corpus"});
+        EXPECT_EQ(mine.status, 1) << "the corpus holds failing models";
+        EXPECT_EQ(theirs.status, 1) << format;
+        EXPECT_EQ(mine.out, Native(theirs.out)) << format;
+        EXPECT_EQ(mine.err, Native(theirs.err)) << format;
 
-    std::vector<std::string> objects;
-    for (const auto& entry : fs::directory_iterator(dir / "theirs/corpus")) {
-        if (entry.path().extension() == ".lwo")
-            objects.push_back(entry.path().filename().string());
+        std::vector<std::string> objects;
+        for (const auto& entry : fs::directory_iterator(dir / "theirs/corpus")) {
+            if (entry.path().extension() != ".gmt")
+                objects.push_back(entry.path().filename().string());
+        }
+        EXPECT_GT(objects.size(), kGenerated / 2) << format;
+        for (const std::string& name : objects)
+            EXPECT_TRUE(
+                SameBytes(ReadFile(dir / "mine/corpus/" + name), ReadFile(dir / "theirs/corpus/" + name)))
+                << name;
+        EXPECT_EQ(NamesIn(dir / "mine/corpus"), NamesIn(dir / "theirs/corpus")) << format;
     }
-    EXPECT_GT(objects.size(), kGenerated / 2);
-    for (const std::string& name : objects)
-        EXPECT_TRUE(SameBytes(ReadFile(dir / "mine/corpus/" + name), ReadFile(dir / "theirs/corpus/" + name)))
-            << name;
-    EXPECT_EQ(NamesIn(dir / "mine/corpus"), NamesIn(dir / "theirs/corpus"));
 }
 
 // Files of one batch that write the same object convert one after the
@@ -916,9 +922,9 @@ TEST(Cli, WritesObjAndGltfAlike)
         const CliRun one = Cli(dir / "one", {"--format", row.format, "--seed", "3", "-k", "."});
         const CliRun two = Cli(dir / "two", {"-k", "-j", "2", "--seed", "3", "--format", row.format, "."});
         EXPECT_EQ(one.status, 1) << row.format;
-        EXPECT_EQ(one.err, "morvane-cli: ./m2.gmt: Read beyond end of file.\n") << row.format;
+        EXPECT_EQ(one.err, Native("morvane-cli: ./m2.gmt: Read beyond end of file.\n")) << row.format;
         EXPECT_EQ(one.out.substr(0, one.out.find('\n')),
-                  "./m0.gmt -> ./m0" + row.outputs.back() + " (7 points, 3 triangles, 2 surfaces)")
+                  Native("./m0.gmt -> ./m0" + row.outputs.back() + " (7 points, 3 triangles, 2 surfaces)"))
             << row.format;
         EXPECT_EQ(two.out, one.out) << row.format;
         EXPECT_EQ(two.err, one.err) << row.format;

@@ -502,22 +502,29 @@ TEST(Conversion, AFolderAtTheOutputPathIsAccessDenied)
     EXPECT_TRUE(fs::is_empty(dir / "car.lwo"));
 }
 
-// OBJ names its library by file name, since the two lie side by side.
+// OBJ names its library by file name, since the two lie side by side: the
+// name after the last folder separator, "\\" too on Windows.
 TEST(Conversion, ObjNamesItsLibraryBesideIt)
 {
+#ifdef _WIN32
+    constexpr char kSeparator = '\\';
+#else
+    constexpr char kSeparator = '/';
+#endif
     TempDir dir;
-    std::filesystem::create_directory(dir / "my models");
-    WriteFile(dir / "my models/Car 2.gmt", BuildGmt(SmallModel()));
-    const Outcome run = Convert(dir / "my models/Car 2.gmt", 3, FileCalls::System(), Format::Obj);
+    fs::create_directory(PathFromUtf8(dir / "my models"));
+    WriteFile(dir / "my models/Cär 2.gmt", BuildGmt(SmallModel()));
+    const std::string folder = dir.Path() + kSeparator + "my models" + kSeparator;
+    const Outcome run = Convert(folder + "Cär 2.gmt", 3, FileCalls::System(), Format::Obj);
     ASSERT_EQ(run.failure, "");
     EXPECT_EQ(run.stages, (std::vector<Stage>{Stage::Reading, Stage::Writing, Stage::Ready}));
-    EXPECT_EQ(run.result.output, dir / "my models/Car 2.obj");
+    EXPECT_EQ(run.result.output, folder + "Cär 2.obj");
     EXPECT_EQ(run.result.triangles, 3u);
-    const std::string object = test::Text(ReadFile(dir / "my models/Car 2.obj"));
+    const std::string object = test::Text(ReadFile(dir / "my models/Cär 2.obj"));
     EXPECT_EQ(object.substr(object.find('\n') + 1, object.find("\nv ") - object.find('\n')),
-              "mtllib Car 2.mtl\n");
+              "mtllib Cär 2.mtl\n");
     const test::Written expected = test::WriteAs(Format::Obj, *test::ReadModel(SmallModel()), 3);
-    EXPECT_TRUE(SameBytes(ReadFile(dir / "my models/Car 2.mtl"), expected.library));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "my models/Cär 2.mtl"), expected.library));
 }
 
 // The object names its library on a line of its own: a name with a line end
