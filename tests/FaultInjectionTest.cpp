@@ -103,20 +103,6 @@ GmtModel SmallModel()
     return model;
 }
 
-// The files a format writes for car.gmt.
-std::vector<std::string> OutputNames(Format format)
-{
-    switch (format) {
-    case Format::Obj:
-        return {"car.mtl", "car.obj"};
-    case Format::Gltf:
-        return {"car.glb"};
-    case Format::Lwo:
-        break;
-    }
-    return {"car.lwo"};
-}
-
 class FaultInjection : public ::testing::TestWithParam<Format> {
 protected:
     void SetUp() override
@@ -186,7 +172,7 @@ protected:
 
     TempDir dir_;
     std::string input_ = dir_ / "car.gmt";
-    std::vector<std::string> outputs_ = OutputNames(GetParam());
+    std::vector<std::string> outputs_ = OutputNames("car", GetParam());
     ByteVector gmt_ = BuildGmt(SmallModel());
     std::unique_ptr<MeshTables> tables_ = std::make_unique<MeshTables>();
 };
@@ -246,7 +232,8 @@ TEST_P(FaultInjection, FailuresCarryTheirReason)
         {"write over quota", {.call = Call::Write, .failAt = 3, .error = kQuotaExceeded}},
     };
     if (GetParam() == Format::Obj)
-        rows.push_back({"object close", {.call = Call::Close, .failAt = 3, .error = kDeviceError}, "car.mtl"});
+        rows.push_back(
+            {"object close", {.call = Call::Close, .failAt = 3, .error = kDeviceError}, "car.mtl"});
     for (const Row& row : rows) {
         PutEarlierOutputs();
         EXPECT_EQ(Convert(row.injection), IoError(row.injection.error)) << row.what;
@@ -279,11 +266,6 @@ TEST_P(FaultInjection, ShortAndInterruptedCallsGiveTheSameObject)
         EXPECT_TRUE(SameBytes(Outputs(), undisturbed))
             << "chunk " << injection.chunk << ", buffer " << injection.outputBuffer;
     }
-}
-
-std::string FormatName(const ::testing::TestParamInfo<Format>& format)
-{
-    return OutputNames(format.param).back().substr(4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FaultInjection, ::testing::Values(Format::Lwo, Format::Obj, Format::Gltf),

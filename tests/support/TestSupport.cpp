@@ -288,6 +288,18 @@ Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed, std
     return {object.Bytes(), materials.Bytes()};
 }
 
+std::vector<std::string> OutputNames(const std::string& stem, Format format)
+{
+    if (format == Format::Obj)
+        return {MaterialLibraryPath(stem + ".gmt"), OutputPath(stem + ".gmt", format)};
+    return {OutputPath(stem + ".gmt", format)};
+}
+
+std::string FormatName(const ::testing::TestParamInfo<Format>& format)
+{
+    return OutputPath("x.gmt", format.param).substr(2);
+}
+
 std::uint32_t StandardSingleBits(double x)
 {
     return std::bit_cast<std::uint32_t>(static_cast<float>(x));

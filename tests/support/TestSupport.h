@@ -128,6 +128,13 @@ struct Written {
 Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed,
                 std::string_view library = "m.mtl");
 
+// The names of the files a format writes for a model named `stem` plus four
+// characters, in name order: "car.lwo"; "car.mtl", "car.obj"; "car.glb".
+std::vector<std::string> OutputNames(const std::string& stem, Format format);
+
+// The extension of a format's object, for the names of parameterised tests.
+std::string FormatName(const ::testing::TestParamInfo<Format>& format);
+
 // The bits of the single nearest to x, by the standard conversion.
 std::uint32_t StandardSingleBits(double x);
 
