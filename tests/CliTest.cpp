@@ -690,6 +690,19 @@ TEST(Cli, InputsThatShareAnObjectConvertInBatchOrder)
     EXPECT_EQ(twice.err, "morvane-cli: warning: z.gmt and ./z.gmt both write ./z.lwo; "
                          "the later one replaces the earlier.\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "one/z.lwo"), ExpectedAt(Model(1), 4, 1)));
+
+    // In OBJ the two share the object and its library.
+    fs::create_directory(dir / "obj");
+    WriteFile(dir / "obj/car.GMT", BuildGmt(large));
+    WriteFile(dir / "obj/car.gmt", BuildGmt(Model(0)));
+    const CliRun obj = Cli(dir / "obj", {"--seed", "3", "-j", "2", "--format", "obj", "."});
+    EXPECT_EQ(obj.status, 0);
+    EXPECT_EQ(obj.err, Native("morvane-cli: warning: ./car.GMT and ./car.gmt both write ./car.obj; "
+                              "the later one replaces the earlier.\n"));
+    const test::Written later =
+        test::WriteAs(Format::Obj, *test::ReadModel(Model(0)), RandomGenerator::DeriveSeed(3, 1), "car.mtl");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "obj/car.obj"), later.object));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "obj/car.mtl"), later.library));
 }
 
 // A folder that cannot be read is a failure of its own, at its place in the

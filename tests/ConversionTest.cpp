@@ -358,6 +358,7 @@ TEST(Conversion, LinksAtTheOutputPath)
         std::function<void(const TempDir&)> make;
         const char* failure;
         const char* written; // the file that holds the object afterwards
+        Format format = Format::Lwo;
     };
     const auto symlink = [](const std::string& target, const std::string& link) {
         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
@@ -384,6 +385,13 @@ TEST(Conversion, LinksAtTheOutputPath)
          },
          "", "other.lwo"},
         {"a dangling link", [&](const TempDir& d) { symlink("made.lwo", d / "car.lwo"); }, "", "made.lwo"},
+        // OBJ writes neither file when either leads to the model.
+        {"an OBJ library linked to the model", [&](const TempDir& d) { symlink("car.gmt", d / "car.mtl"); },
+         "File access denied", nullptr, Format::Obj},
+        {"an OBJ object linked to the model", [&](const TempDir& d) { symlink("car.gmt", d / "car.obj"); },
+         "File access denied", nullptr, Format::Obj},
+        {"a glTF file linked to the model", [&](const TempDir& d) { symlink("car.gmt", d / "car.glb"); },
+         "File access denied", nullptr, Format::Gltf},
     };
     const ByteVector gmt = BuildGmt(SmallModel());
     for (const Row& row : rows) {
@@ -391,7 +399,7 @@ TEST(Conversion, LinksAtTheOutputPath)
         WriteFile(dir / "car.gmt", gmt);
         row.make(dir);
         const std::vector<std::string> before = dir.Names();
-        const Outcome run = Convert(dir / "car.gmt", 6);
+        const Outcome run = Convert(dir / "car.gmt", 6, FileCalls::System(), row.format);
         EXPECT_EQ(run.failure, row.failure) << row.what;
         EXPECT_EQ(ReadFile(dir / "car.gmt"), gmt) << row.what;
         EXPECT_TRUE(fs::is_symlink(dir / "car.lwo") || row.written == nullptr) << row.what;
