@@ -1,5 +1,6 @@
-// The whole conversion of the largest model, and its two stages apart: from
-// and to files on /dev/shm, so that the disk does not hide the converter.
+// The whole conversion of the largest model in each format, and the two
+// stages of an LWO2 conversion apart: from and to files on /dev/shm, so that
+// the disk does not hide the converter.
 
 #include "BenchModels.h"
 #include "conversion/Conversion.h"
@@ -8,12 +9,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
+
+constexpr std::array kFormats = {morvane::Format::Lwo, morvane::Format::Obj, morvane::Format::Gltf};
+constexpr std::array<std::string_view, 3> kFormatNames = {"lwo", "obj", "gltf"};
 
 class NullOutput final : public morvane::OutputChannel {
 protected:
@@ -40,7 +46,9 @@ public:
     ~ShmFolder()
     {
         ::unlink(Gmt().c_str());
-        ::unlink(morvane::OutputPath(Gmt()).c_str());
+        for (const auto format : kFormats)
+            ::unlink(morvane::OutputPath(Gmt(), format).c_str());
+        ::unlink(morvane::MaterialLibraryPath(Gmt()).c_str());
         ::rmdir(path_.c_str());
     }
     std::string Gmt() const { return path_ + "/largest.gmt"; }
@@ -54,16 +62,21 @@ void SetBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(LargestFile().size()));
 }
 
+// The argument is the position of the format in kFormats.
 void BM_ConvertLargestFile(benchmark::State& state)
 {
     const ShmFolder folder;
+    const auto format = kFormats[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(std::string(kFormatNames[static_cast<std::size_t>(state.range(0))]));
     auto tables = std::make_unique<morvane::MeshTables>();
     morvane::RandomGenerator random(1);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(morvane::ConvertFile(folder.Gmt(), *tables, random));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            morvane::ConvertFile(folder.Gmt(), *tables, random, {}, morvane::FileCalls::System(), format));
+    }
     SetBytes(state);
 }
-BENCHMARK(BM_ConvertLargestFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertLargestFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLargest(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 // Interoperability: the objects we write load in the assimp library with the
-// points, faces, surfaces, UV maps and image names we put into them.
+// points, faces, surfaces, UV maps and image names we put into them; and the
+// OBJ and glTF files of a model load as the same model as its LWO2 object.
 
 #include "TestSupport.h"
 
@@ -12,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@ namespace {
 using test::BuildGmt;
 using test::GmtGroup;
 using test::GmtModel;
+using test::GmtVertex;
 using test::TempDir;
 
 struct Surface {
@@ -212,6 +216,223 @@ TEST(Assimp, LoadsAModelWithoutAnyImage)
     EXPECT_EQ(surfaces.at("plain").points, 5u);
     EXPECT_EQ(surfaces.at("other").faces, 2u);
     EXPECT_EQ(surfaces.at("other").points, 4u);
+}
+
+// A corner as assimp hands it out, whatever the format: right-handed, and v
+// counted from the bottom of the image (assimp turns glTF's v round). Texels
+// compare modulo 1, as an image repeats.
+struct Corner {
+    aiVector3D position;
+    aiVector3D uv;
+};
+using Triangle = std::array<Corner, 3>;
+
+struct Material {
+    std::vector<Triangle> triangles; // in the order of the file
+    std::string image;
+    aiColor3D colour;
+};
+
+// Text numbers may be read back a unit in the last place off.
+bool Near(float a, float b)
+{
+    return std::abs(a - b) <= 1e-6f * std::max(1.0f, std::abs(a));
+}
+
+bool SameTexel(float a, float b)
+{
+    const float d = std::abs(a - b);
+    return std::abs(d - std::round(d)) <= 1e-6f;
+}
+
+bool SameCorner(const Corner& a, const Corner& b)
+{
+    return Near(a.position.x, b.position.x) && Near(a.position.y, b.position.y) &&
+           Near(a.position.z, b.position.z) && SameTexel(a.uv.x, b.uv.x) && SameTexel(a.uv.y, b.uv.y);
+}
+
+// The same corners in the same turning order, from whichever corner a
+// reader starts.
+bool SameTriangle(const Triangle& a, const Triangle& b)
+{
+    for (std::size_t turn = 0; turn < 3; ++turn) {
+        if (SameCorner(a[0], b[turn]) && SameCorner(a[1], b[(turn + 1) % 3]) &&
+            SameCorner(a[2], b[(turn + 2) % 3]))
+            return true;
+    }
+    return false;
+}
+
+std::string Describe(const Triangle& t)
+{
+    std::ostringstream out;
+    for (const Corner& c : t)
+        out << "(" << c.position.x << " " << c.position.y << " " << c.position.z << " | " << c.uv.x << " "
+            << c.uv.y << ") ";
+    return out.str();
+}
+
+// Converts the GMT file `gmt` to `format` with seed 1 and loads the result
+// with assimp: every material by name, with the triangles of its meshes.
+// Materials that assimp makes up for a format are named "DefaultMaterial"
+// (OBJ) or "" (glTF) and hold no triangles; the images it makes up for a
+// surface without a clip begin with "$", and are left out.
+std::map<std::string, Material> Import(const std::string& gmt, Format format)
+{
+    auto tables = std::make_unique<MeshTables>();
+    RandomGenerator random(1);
+    const ConversionResult result = ConvertFile(gmt, *tables, random, {}, FileCalls::System(), format);
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(result.output, 0);
+    std::map<std::string, Material> materials;
+    if (scene == nullptr) {
+        ADD_FAILURE() << "assimp refused " << result.output << ": " << importer.GetErrorString();
+        return materials;
+    }
+    std::vector<Material*> byIndex;
+    for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
+        const aiMaterial* m = scene->mMaterials[i];
+        aiString name;
+        m->Get(AI_MATKEY_NAME, name);
+        Material& material = materials[name.C_Str()];
+        m->Get(AI_MATKEY_COLOR_DIFFUSE, material.colour);
+        aiString path;
+        if (m->GetTexture(aiTextureType_DIFFUSE, 0, &path) == aiReturn_SUCCESS && path.C_Str()[0] != '$')
+            material.image = path.C_Str();
+        byIndex.push_back(&material);
+    }
+    for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
+        const aiMesh* mesh = scene->mMeshes[i];
+        Material& material = *byIndex.at(mesh->mMaterialIndex);
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            EXPECT_EQ(face.mNumIndices, 3u);
+            Triangle t;
+            for (unsigned k = 0; k < 3 && k < face.mNumIndices; ++k) {
+                const unsigned v = face.mIndices[k];
+                t[k] = {mesh->mVertices[v],
+                        mesh->HasTextureCoords(0) ? mesh->mTextureCoords[0][v] : aiVector3D()};
+            }
+            material.triangles.push_back(t);
+        }
+    }
+    std::erase_if(materials, [](const auto& entry) {
+        return (entry.first == "DefaultMaterial" || entry.first.empty()) && entry.second.triangles.empty();
+    });
+    return materials;
+}
+
+// OBJ and glTF give the model that the LWO2 object gives: the same materials
+// with the same colours and images, and in each the same triangles, corner
+// for corner, going round the same way. Assimp reads a glTF material only
+// when a primitive uses it, so there a material without triangles may be
+// missing.
+::testing::AssertionResult SameModel(const std::map<std::string, Material>& lwo,
+                                     const std::map<std::string, Material>& other, Format format)
+{
+    std::size_t unused = 0;
+    for (const auto& [name, expected] : lwo) {
+        const auto found = other.find(name);
+        if (found == other.end()) {
+            if (format == Format::Gltf && expected.triangles.empty()) {
+                ++unused;
+                continue;
+            }
+            return ::testing::AssertionFailure() << "no material '" << name << "'";
+        }
+        const Material& actual = found->second;
+        if (actual.image != expected.image)
+            return ::testing::AssertionFailure() << name << ": image '" << actual.image << "'";
+        if (!Near(actual.colour.r, expected.colour.r) || !Near(actual.colour.g, expected.colour.g) ||
+            !Near(actual.colour.b, expected.colour.b))
+            return ::testing::AssertionFailure() << name << ": another colour";
+        if (actual.triangles.size() != expected.triangles.size())
+            return ::testing::AssertionFailure() << name << ": " << actual.triangles.size()
+                                                 << " triangles, not " << expected.triangles.size();
+        for (std::size_t i = 0; i < expected.triangles.size(); ++i) {
+            if (!SameTriangle(expected.triangles[i], actual.triangles[i]))
+                return ::testing::AssertionFailure()
+                       << name << ", triangle " << i << ": " << Describe(actual.triangles[i]) << "instead of "
+                       << Describe(expected.triangles[i]);
+        }
+    }
+    if (other.size() + unused != lwo.size())
+        return ::testing::AssertionFailure() << other.size() << " materials, not " << lwo.size() - unused;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Formats, ModelsLoadAlikeInEveryFormat)
+{
+    TempDir dir;
+    test::WriteFile(dir / "sample.gmt", test::ReadFile(MORVANE_SAMPLE_GMT));
+
+    test::WriteFile(dir / "mixed.gmt", BuildGmt(test::MixedGroups()));
+
+    for (const char* model : {"sample.gmt", "mixed.gmt"}) {
+        const auto lwo = Import(dir / model, Format::Lwo);
+        ASSERT_FALSE(lwo.empty()) << model;
+        EXPECT_TRUE(SameModel(lwo, Import(dir / model, Format::Obj), Format::Obj)) << model << " as OBJ";
+        EXPECT_TRUE(SameModel(lwo, Import(dir / model, Format::Gltf), Format::Gltf)) << model << " as glTF";
+    }
+}
+
+// One textured triangle through all three formats: each corner in its place
+// with its texel, and the face facing the same way.
+TEST(Formats, ATexturedTriangleKeepsItsTexelsAndFacesOut)
+{
+    TempDir dir;
+    test::WriteFile(dir / "tri.gmt", BuildGmt(test::PinnedTriangle()));
+
+    // The texels as assimp counts v, from the bottom: 1 - v of the game's.
+    const Triangle expected = {Corner{{0.5f, 0, -2}, {0.25f, 0.875f, 0}},
+                               Corner{{1.5f, 0, -2}, {0.75f, 0.875f, 0}},
+                               Corner{{0.5f, 1, -2}, {0.25f, 0.375f, 0}}};
+    for (const Format format : {Format::Lwo, Format::Obj, Format::Gltf}) {
+        const auto materials = Import(dir / "tri.gmt", format);
+        ASSERT_EQ(materials.count("tri"), 1u);
+        const Material& tri = materials.at("tri");
+        EXPECT_EQ(tri.image, "tri.TGA");
+        ASSERT_EQ(tri.triangles.size(), 1u);
+        const Triangle& t = tri.triangles[0];
+        EXPECT_TRUE(SameTriangle(t, expected)) << Describe(t);
+        const aiVector3D normal = (t[1].position - t[0].position) ^ (t[2].position - t[0].position);
+        EXPECT_GT(normal.z, 0.0f) << "format " << static_cast<int>(format);
+    }
+}
+
+// Names that readers cut at white space, a zero byte and characters beyond
+// ASCII: the OBJ names follow the safe rule, the glTF names are UTF-8.
+TEST(Formats, OddNamesLoad)
+{
+    TempDir dir;
+    GmtModel m;
+    m.groups = {test::StripGroup(3, "two words"), test::StripGroup(3, std::string(1, '\0')),
+                test::StripGroup(3, "R\xE4"
+                                    "der")};
+    m.groups[0].textures = {"my tex.dds"};
+    test::WriteFile(dir / "odd.gmt", BuildGmt(m));
+
+    const auto obj = Import(dir / "odd.gmt", Format::Obj);
+    EXPECT_EQ(obj.size(), 3u);
+    EXPECT_EQ(obj.count("two_words"), 1u);
+    EXPECT_EQ(obj.count("_"), 1u);
+    EXPECT_EQ(obj.count("R\xC3\xA4"
+                        "der"),
+              1u);
+    if (obj.count("two_words")) {
+        EXPECT_EQ(obj.at("two_words").image, "my_tex.TGA");
+    }
+
+    const auto gltf = Import(dir / "odd.gmt", Format::Gltf);
+    EXPECT_EQ(gltf.count("two words"), 1u);
+    EXPECT_EQ(gltf.count("R\xC3\xA4"
+                         "der"),
+              1u);
+    if (gltf.count("two words")) {
+        EXPECT_EQ(gltf.at("two words").image, "my%20tex.TGA");
+    }
+    for (const auto& [name, material] : gltf)
+        EXPECT_EQ(material.triangles.size(), 1u) << name;
 }
 
 } // namespace

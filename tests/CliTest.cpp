@@ -362,6 +362,10 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {"--seed", "1 ", "a.gmt"},
         {"--seed", "0x10", "a.gmt"},
         {"--seed", "1e3", "a.gmt"},
+        {"--format", "fbx", "a.gmt"},
+        {"--format", "OBJ", "a.gmt"},
+        {"--format", "1", "a.gmt"},
+        {"a.gmt", "--format"},
     };
     for (const auto& args : cases) {
         const CliRun run = Cli(dir.Path(), args);
@@ -369,7 +373,7 @@ TEST(Cli, UsageErrorsExitWithTwo)
         EXPECT_NE(run.err, "");
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_FALSE(fs::exists(dir / "a.lwo")) << "a usage error converts nothing";
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.gmt"}) << "a usage error converts nothing";
 }
 
 TEST(Cli, FirstFailureEndsTheBatch)
@@ -619,33 +623,39 @@ void WriteCorpus(const std::string& folder, std::size_t count)
 }
 
 // Every object, line and exit status equal to those of the reference build
-// with the same seed, the program under test on two workers.
+// with the same seed, the program under test on two workers, in every
+// format.
 TEST(Cli, SameObjectsAsTheReferenceBuild)
 {
     const char* reference = std::getenv("MORVANE_CLI_REFERENCE");
     if (reference == nullptr)
         GTEST_SKIP() << "no reference build to compare with (MORVANE_CLI_REFERENCE)";
-    TempDir dir;
     constexpr std::size_t kGenerated = 60;
-    WriteCorpus(dir / "mine/corpus", kGenerated);
-    WriteCorpus(dir / "theirs/corpus", kGenerated);
-    const CliRun mine = Cli(dir / "mine", {"-k", "-j", "2", "--seed", "77", "corpus"});
-    const CliRun theirs = RunProgram(reference, dir / "theirs", {"-k", "--seed", "77", "corpus"});
-    EXPECT_EQ(mine.status, 1) << "the corpus holds failing models";
-    EXPECT_EQ(theirs.status, 1);
-    EXPECT_EQ(mine.out, Native(theirs.out));
-    EXPECT_EQ(mine.err, Native(theirs.err));
+    for (const char* format : {"lwo", "obj", "gltf"}) {
+        TempDir dir;
+        WriteCorpus(dir / "mine/corpus", kGenerated);
+        WriteCorpus(dir / "theirs/corpus", kGenerated);
+        const CliRun mine =
+            Cli(dir / "mine", {"-k", "-j", "2", "--seed", "77", "--format", format, "corpus"});
+        const CliRun theirs =
+            RunProgram(reference, dir / "theirs", {"-k", "--seed", "77", "--format", format, "corpus"});
+        EXPECT_EQ(mine.status, 1) << "the corpus holds failing models";
+        EXPECT_EQ(theirs.status, 1) << format;
+        EXPECT_EQ(mine.out, Native(theirs.out)) << format;
+        EXPECT_EQ(mine.err, Native(theirs.err)) << format;
 
-    std::vector<std::string> objects;
-    for (const auto& entry : fs::directory_iterator(dir / "theirs/corpus")) {
-        if (entry.path().extension() == ".lwo")
-            objects.push_back(entry.path().filename().string());
+        std::vector<std::string> objects;
+        for (const auto& entry : fs::directory_iterator(dir / "theirs/corpus")) {
+            if (entry.path().extension() != ".gmt")
+                objects.push_back(entry.path().filename().string());
+        }
+        EXPECT_GT(objects.size(), kGenerated / 2) << format;
+        for (const std::string& name : objects)
+            EXPECT_TRUE(
+                SameBytes(ReadFile(dir / "mine/corpus/" + name), ReadFile(dir / "theirs/corpus/" + name)))
+                << name;
+        EXPECT_EQ(NamesIn(dir / "mine/corpus"), NamesIn(dir / "theirs/corpus")) << format;
     }
-    EXPECT_GT(objects.size(), kGenerated / 2);
-    for (const std::string& name : objects)
-        EXPECT_TRUE(SameBytes(ReadFile(dir / "mine/corpus/" + name), ReadFile(dir / "theirs/corpus/" + name)))
-            << name;
-    EXPECT_EQ(NamesIn(dir / "mine/corpus"), NamesIn(dir / "theirs/corpus"));
 }
 
 // Files of one batch that write the same object convert one after the
@@ -682,6 +692,19 @@ TEST(Cli, InputsThatShareAnObjectConvertInBatchOrder)
     EXPECT_EQ(twice.err, "morvane-cli: warning: z.gmt and ./z.gmt both write ./z.lwo; "
                          "the later one replaces the earlier.\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "one/z.lwo"), ExpectedAt(Model(1), 4, 1)));
+
+    // In OBJ the two share the object and its library.
+    fs::create_directory(dir / "obj");
+    WriteFile(dir / "obj/car.GMT", BuildGmt(large));
+    WriteFile(dir / "obj/car.gmt", BuildGmt(Model(0)));
+    const CliRun obj = Cli(dir / "obj", {"--seed", "3", "-j", "2", "--format", "obj", "."});
+    EXPECT_EQ(obj.status, 0);
+    EXPECT_EQ(obj.err, Native("morvane-cli: warning: ./car.GMT and ./car.gmt both write ./car.obj; "
+                              "the later one replaces the earlier.\n"));
+    const test::Written later =
+        test::WriteAs(Format::Obj, *test::ReadModel(Model(0)), RandomGenerator::DeriveSeed(3, 1), "car.mtl");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "obj/car.obj"), later.object));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "obj/car.mtl"), later.library));
 }
 
 // A folder that cannot be read is a failure of its own, at its place in the
@@ -888,6 +911,60 @@ TEST(Cli, OutOfMemoryIsAFailureNotAnAbort)
     }
     EXPECT_GT(converted, 0u) << "no limit was high enough";
     EXPECT_GT(outOfMemory, 0u) << "no limit was low enough";
+}
+
+// The other formats: the same names, lines, seeds and failures, and the same
+// bytes from any number of workers.
+TEST(Cli, WritesObjAndGltfAlike)
+{
+    struct Row {
+        const char* format;
+        Format value;
+        std::vector<std::string> outputs; // of m<i>
+    };
+    const Row rows[] = {
+        {"obj", Format::Obj, {".mtl", ".obj"}},
+        {"gltf", Format::Gltf, {".glb"}},
+        {"lwo", Format::Lwo, {".lwo"}},
+    };
+    for (const Row& row : rows) {
+        TempDir dir;
+        for (const char* name : {"one", "two"}) {
+            fs::create_directory(dir / name);
+            for (std::size_t i = 0; i < 5; ++i)
+                WriteFile(dir / name + Numbered(i, ".gmt"), i == 2 ? Truncated() : BuildGmt(Model(i)));
+        }
+        const CliRun one = Cli(dir / "one", {"--format", row.format, "--seed", "3", "-k", "."});
+        const CliRun two = Cli(dir / "two", {"-k", "-j", "2", "--seed", "3", "--format", row.format, "."});
+        EXPECT_EQ(one.status, 1) << row.format;
+        EXPECT_EQ(one.err, Native("morvane-cli: ./m2.gmt: Read beyond end of file.\n")) << row.format;
+        EXPECT_EQ(one.out.substr(0, one.out.find('\n')),
+                  Native("./m0.gmt -> ./m0" + row.outputs.back() + " (7 points, 3 triangles, 2 surfaces)"))
+            << row.format;
+        EXPECT_EQ(two.out, one.out) << row.format;
+        EXPECT_EQ(two.err, one.err) << row.format;
+
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < 5; ++i) {
+            names.push_back(Numbered(i, ".gmt").substr(1));
+            if (i == 2)
+                continue;
+            for (const std::string& extension : row.outputs)
+                names.push_back(Numbered(i, extension.c_str()).substr(1));
+            const auto tables = test::ReadModel(Model(i));
+            const std::string library = Numbered(i, ".mtl").substr(1);
+            const test::Written expected =
+                test::WriteAs(row.value, *tables, RandomGenerator::DeriveSeed(3, i), library);
+            const std::string object = Numbered(i, row.outputs.back().c_str());
+            EXPECT_TRUE(SameBytes(ReadFile(dir / "one" + object), expected.object)) << object;
+            EXPECT_TRUE(SameBytes(ReadFile(dir / "two" + object), expected.object)) << object;
+            if (row.value == Format::Obj) {
+                EXPECT_TRUE(SameBytes(ReadFile(dir / "two/" + library), expected.library)) << library;
+            }
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(NamesIn(dir / "two"), names) << row.format;
+    }
 }
 
 } // namespace

@@ -58,7 +58,8 @@ struct Outcome {
     ConversionResult result;
 };
 
-Outcome Convert(const std::string& path, std::uint64_t seed = 1, const FileCalls& calls = FileCalls::System())
+Outcome Convert(const std::string& path, std::uint64_t seed = 1, const FileCalls& calls = FileCalls::System(),
+                Format format = Format::Lwo)
 {
     // One set of tables for every conversion, as the window and the command
     // line keep them (and allocating 3.8 MB each time is slow).
@@ -67,7 +68,7 @@ Outcome Convert(const std::string& path, std::uint64_t seed = 1, const FileCalls
     RandomGenerator random(seed);
     try {
         run.result = ConvertFile(
-            path, *tables, random, [&](Stage s) { run.stages.push_back(s); }, calls);
+            path, *tables, random, [&](Stage s) { run.stages.push_back(s); }, calls, format);
     } catch (const InOutFailure& f) {
         run.failure = f.what();
         run.code = f.Code();
@@ -118,6 +119,12 @@ TEST(OutputPath, LastFourCharactersAreReplaced)
         EXPECT_EQ(OutputPath(c.path), c.output) << c.path;
         EXPECT_EQ(BaseName(c.path) + ".lwo", c.output) << c.path;
     }
+
+    // The other formats follow the same rule.
+    EXPECT_EQ(OutputPath("C:\\m\\model.x", Format::Obj), "C:\\m\\mod.obj");
+    EXPECT_EQ(MaterialLibraryPath("C:\\m\\model.x"), "C:\\m\\mod.mtl");
+    EXPECT_EQ(OutputPath("/data/CAR.GMT", Format::Gltf), "/data/CAR.glb");
+    EXPECT_EQ(OutputPath("abc", Format::Gltf), ".glb");
 }
 
 TEST(StatusText, Texts)
@@ -159,13 +166,31 @@ TEST(Conversion, ShortPathsWriteTheBareNameInTheWorkingFolder)
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{".lwo", "a.gm"}));
 }
 
-TEST(Conversion, AnInputEndingInLwoIsReplacedByItsOwnConversion)
+// The input is read and closed before any output is created, so an input
+// whose name is that of one of its outputs is replaced by it.
+TEST(Conversion, AnInputWithTheNameOfAnOutputIsReplacedByItsOwnConversion)
 {
-    TempDir dir;
-    WriteFile(dir / "in.lwo", BuildGmt(SmallModel()));
-    ASSERT_EQ(Convert(dir / "in.lwo", 5).failure, "");
-    EXPECT_TRUE(SameBytes(ReadFile(dir / "in.lwo"), Expected(SmallModel(), 5)));
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.lwo"}));
+    struct Row {
+        const char* input;
+        Format format;
+        std::vector<std::string> names;
+    };
+    const Row rows[] = {
+        {"in.lwo", Format::Lwo, {"in.lwo"}},
+        {"in.glb", Format::Gltf, {"in.glb"}},
+        {"in.obj", Format::Obj, {"in.mtl", "in.obj"}},
+        {"in.mtl", Format::Obj, {"in.mtl", "in.obj"}},
+    };
+    for (const Row& row : rows) {
+        TempDir dir;
+        WriteFile(dir / row.input, BuildGmt(SmallModel()));
+        ASSERT_EQ(Convert(dir / row.input, 5, FileCalls::System(), row.format).failure, "") << row.input;
+        const test::Written expected = test::WriteAs(row.format, *test::ReadModel(SmallModel()), 5);
+        const ByteVector& first = row.format == Format::Obj ? expected.library : expected.object;
+        EXPECT_TRUE(SameBytes(ReadFile(dir / row.names.front()), first)) << row.input;
+        EXPECT_NE(ReadFile(dir / row.input), BuildGmt(SmallModel())) << row.input;
+        EXPECT_EQ(dir.Names(), row.names) << row.input;
+    }
 }
 
 // Whether nobody may write to the file at `path`: no write bits on POSIX,
@@ -333,6 +358,7 @@ TEST(Conversion, LinksAtTheOutputPath)
         std::function<void(const TempDir&)> make;
         const char* failure;
         const char* written; // the file that holds the object afterwards
+        Format format = Format::Lwo;
     };
     const auto symlink = [](const std::string& target, const std::string& link) {
         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
@@ -359,6 +385,13 @@ TEST(Conversion, LinksAtTheOutputPath)
          },
          "", "other.lwo"},
         {"a dangling link", [&](const TempDir& d) { symlink("made.lwo", d / "car.lwo"); }, "", "made.lwo"},
+        // OBJ writes neither file when either leads to the model.
+        {"an OBJ library linked to the model", [&](const TempDir& d) { symlink("car.gmt", d / "car.mtl"); },
+         "File access denied", nullptr, Format::Obj},
+        {"an OBJ object linked to the model", [&](const TempDir& d) { symlink("car.gmt", d / "car.obj"); },
+         "File access denied", nullptr, Format::Obj},
+        {"a glTF file linked to the model", [&](const TempDir& d) { symlink("car.gmt", d / "car.glb"); },
+         "File access denied", nullptr, Format::Gltf},
     };
     const ByteVector gmt = BuildGmt(SmallModel());
     for (const Row& row : rows) {
@@ -366,7 +399,7 @@ TEST(Conversion, LinksAtTheOutputPath)
         WriteFile(dir / "car.gmt", gmt);
         row.make(dir);
         const std::vector<std::string> before = dir.Names();
-        const Outcome run = Convert(dir / "car.gmt", 6);
+        const Outcome run = Convert(dir / "car.gmt", 6, FileCalls::System(), row.format);
         EXPECT_EQ(run.failure, row.failure) << row.what;
         EXPECT_EQ(ReadFile(dir / "car.gmt"), gmt) << row.what;
         EXPECT_TRUE(fs::is_symlink(dir / "car.lwo") || row.written == nullptr) << row.what;
@@ -475,6 +508,60 @@ TEST(Conversion, AFolderAtTheOutputPathIsAccessDenied)
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
     EXPECT_TRUE(fs::is_directory(dir / "car.lwo"));
     EXPECT_TRUE(fs::is_empty(dir / "car.lwo"));
+}
+
+// OBJ names its library by file name, since the two lie side by side: the
+// name after the last folder separator, "\\" too on Windows.
+TEST(Conversion, ObjNamesItsLibraryBesideIt)
+{
+#ifdef _WIN32
+    constexpr char kSeparator = '\\';
+#else
+    constexpr char kSeparator = '/';
+#endif
+    TempDir dir;
+    fs::create_directory(PathFromUtf8(dir / "my models"));
+    WriteFile(dir / "my models/Cär 2.gmt", BuildGmt(SmallModel()));
+    const std::string folder = dir.Path() + kSeparator + "my models" + kSeparator;
+    const Outcome run = Convert(folder + "Cär 2.gmt", 3, FileCalls::System(), Format::Obj);
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(run.stages, (std::vector<Stage>{Stage::Reading, Stage::Writing, Stage::Ready}));
+    EXPECT_EQ(run.result.output, folder + "Cär 2.obj");
+    EXPECT_EQ(run.result.triangles, 3u);
+    const std::string object = test::Text(ReadFile(dir / "my models/Cär 2.obj"));
+    EXPECT_EQ(object.substr(object.find('\n') + 1, object.find("\nv ") - object.find('\n')),
+              "mtllib Cär 2.mtl\n");
+    const test::Written expected = test::WriteAs(Format::Obj, *test::ReadModel(SmallModel()), 3);
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "my models/Cär 2.mtl"), expected.library));
+}
+
+// The object names its library on a line of its own: a name with a line end
+// in it fails before anything is written, in OBJ only.
+TEST(Conversion, AnObjLibraryNameWithALineEndIsInvalid)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no Windows file name holds a line end";
+#endif
+    TempDir dir;
+    WriteFile(dir / "two\nlines.gmt", BuildGmt(SmallModel()));
+    const Outcome run = Convert(dir / "two\nlines.gmt", 3, FileCalls::System(), Format::Obj);
+    EXPECT_EQ(run.failure, "Invalid filename");
+    EXPECT_EQ(run.stages, (std::vector<Stage>{Stage::Reading, Stage::Writing}));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"two\nlines.gmt"});
+    EXPECT_EQ(Convert(dir / "two\nlines.gmt", 3, FileCalls::System(), Format::Gltf).failure, "");
+}
+
+// Either output in the way of OBJ stops both before anything is written.
+TEST(Conversion, AFolderAtEitherObjPathWritesNeither)
+{
+    for (const char* folder : {"car.obj", "car.mtl"}) {
+        TempDir dir;
+        WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+        std::filesystem::create_directory(dir / folder);
+        const Outcome run = Convert(dir / "car.gmt", 1, FileCalls::System(), Format::Obj);
+        EXPECT_EQ(run.failure, "File access denied") << folder;
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", folder})) << folder;
+    }
 }
 
 // On Windows the read-only attribute refuses whoever runs the conversion;

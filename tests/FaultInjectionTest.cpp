@@ -1,7 +1,8 @@
 // Makes the file operations of a conversion fail at every point, as a full
-// disk or a failing drive would. A failure must carry its reason and leave
-// nothing behind: no temporary file, the input as it was, and an earlier
-// object of the same name byte for byte unchanged.
+// disk or a failing drive would, for every output format. A failure must
+// carry its reason and leave nothing behind: no temporary file, the input as
+// it was, and every earlier output file of the same name (for OBJ the object
+// and its library) byte for byte unchanged.
 
 #include "TestSupport.h"
 #include "conversion/Conversion.h"
@@ -102,12 +103,31 @@ GmtModel SmallModel()
     return model;
 }
 
-class FaultInjection : public ::testing::Test {
+class FaultInjection : public ::testing::TestWithParam<Format> {
 protected:
     void SetUp() override
     {
         WriteFile(input_, gmt_);
-        WriteFile(object_, earlier_);
+        PutEarlierOutputs();
+    }
+
+    void PutEarlierOutputs() const
+    {
+        for (const std::string& name : outputs_)
+            WriteFile(dir_ / name, Earlier(name));
+    }
+
+    static ByteVector Earlier(const std::string& name) { return Bytes().Text("an earlier " + name).Get(); }
+
+    // Every output file, one after the other, in name order.
+    ByteVector Outputs() const
+    {
+        ByteVector all;
+        for (const std::string& name : outputs_) {
+            const ByteVector bytes = ReadFile(dir_ / name);
+            all.insert(all.end(), bytes.begin(), bytes.end());
+        }
+        return all;
     }
 
     // The message of the conversion's failure, or "" when it converted.
@@ -117,7 +137,7 @@ protected:
         RandomGenerator random(kSeed);
         std::string message;
         try {
-            ConvertFile(input_, *tables_, random, {}, injected.Calls());
+            ConvertFile(input_, *tables_, random, {}, injected.Calls(), GetParam());
         } catch (const Failure& failure) {
             message = failure.what();
         }
@@ -126,11 +146,13 @@ protected:
         return message;
     }
 
-    // The folder holds the input and the earlier object, both unchanged, and
-    // nothing else.
-    ::testing::AssertionResult NothingLeftBehind() const
+    // The folder holds the input and the earlier outputs, all unchanged,
+    // and nothing else; `replaced` names an output that is new instead.
+    ::testing::AssertionResult NothingLeftBehind(const std::string& replaced = "") const
     {
-        const std::vector<std::string> expected = {"car.gmt", "car.lwo"};
+        std::vector<std::string> expected = outputs_;
+        expected.push_back("car.gmt");
+        std::sort(expected.begin(), expected.end());
         if (dir_.Names() != expected) {
             std::string names;
             for (const std::string& name : dir_.Names())
@@ -139,38 +161,50 @@ protected:
         }
         if (ReadFile(input_) != gmt_)
             return ::testing::AssertionFailure() << "the input has changed";
-        return SameBytes(ReadFile(object_), earlier_);
+        for (const std::string& name : outputs_) {
+            const bool earlier = ReadFile(dir_ / name) == Earlier(name);
+            if (earlier == (name == replaced))
+                return ::testing::AssertionFailure()
+                       << name << (earlier ? " is the earlier file" : " has changed");
+        }
+        return ::testing::AssertionSuccess();
     }
 
     TempDir dir_;
     std::string input_ = dir_ / "car.gmt";
-    std::string object_ = dir_ / "car.lwo";
+    std::vector<std::string> outputs_ = OutputNames("car", GetParam());
     ByteVector gmt_ = BuildGmt(SmallModel());
-    ByteVector earlier_ = Bytes().Text("an earlier object of this name").Get();
     std::unique_ptr<MeshTables> tables_ = std::make_unique<MeshTables>();
 };
 
-TEST_F(FaultInjection, FullDiskAtAnyWriteKeepsEarlierObject)
+// The sweep converts once per write, so its cost grows with the square of
+// the writes: the two kilobytes of a glTF file's document go out three bytes
+// a write, which still stops the conversion inside every field.
+TEST_P(FaultInjection, FullDiskAtAnyWriteKeepsEarlierObject)
 {
+    const std::size_t buffer = GetParam() == Format::Gltf ? 3 : 1;
     std::size_t writes = 0;
-    ASSERT_EQ(Convert({}, &writes), "");
-    const ByteVector object = ReadFile(object_);
-    ASSERT_EQ(writes, object.size()) << "a one-byte buffer writes each byte by itself";
-    WriteFile(object_, earlier_);
+    ASSERT_EQ(Convert({.outputBuffer = buffer}, &writes), "");
+    std::size_t bytes = 0;
+    for (const std::string& name : outputs_)
+        bytes += (ReadFile(dir_ / name).size() + buffer - 1) / buffer;
+    ASSERT_EQ(writes, bytes) << "each full buffer goes out by itself";
+    PutEarlierOutputs();
 
     for (std::size_t n = 1; n <= writes; ++n) {
-        ASSERT_EQ(Convert({.call = Call::Write, .failAt = n, .error = kDiskFull}), IoError(kDiskFull))
+        ASSERT_EQ(Convert({.call = Call::Write, .failAt = n, .error = kDiskFull, .outputBuffer = buffer}),
+                  IoError(kDiskFull))
             << "write " << n << " of " << writes;
         ASSERT_TRUE(NothingLeftBehind()) << "write " << n << " of " << writes;
     }
 }
 
-TEST_F(FaultInjection, ReadFailingPartWayKeepsEarlierObject)
+TEST_P(FaultInjection, ReadFailingPartWayKeepsEarlierObject)
 {
     std::size_t reads = 0;
     ASSERT_EQ(Convert({.chunk = kSmallReads}, &reads, Call::Read), "");
     ASSERT_GE(reads, gmt_.size() / kSmallReads) << "the input is read in small pieces";
-    WriteFile(object_, earlier_);
+    PutEarlierOutputs();
 
     for (std::size_t n = 1; n <= reads; ++n) {
         ASSERT_EQ(Convert({.call = Call::Read, .failAt = n, .error = kDeviceError, .chunk = kSmallReads}),
@@ -181,31 +215,39 @@ TEST_F(FaultInjection, ReadFailingPartWayKeepsEarlierObject)
 }
 
 // The first close is the input's, after its last record; the second is the
-// object's, where a disk that accepted the writes may still report it full.
-TEST_F(FaultInjection, FailuresCarryTheirReason)
+// first output's, where a disk that accepted the writes may still report it
+// full. OBJ closes its library first, and puts it in place before it closes
+// the object: the one failure that can part the two is that last close,
+// which leaves the new library, complete, beside the earlier object.
+TEST_P(FaultInjection, FailuresCarryTheirReason)
 {
     struct Row {
         const char* what;
         Injection injection;
+        const char* replaced = "";
     };
-    const Row rows[] = {
+    std::vector<Row> rows = {
         {"input close", {.call = Call::Close, .failAt = 1, .error = kDeviceError}},
-        {"object close, full disk", {.call = Call::Close, .failAt = 2, .error = kDiskFull}},
+        {"output close, full disk", {.call = Call::Close, .failAt = 2, .error = kDiskFull}},
         {"write over quota", {.call = Call::Write, .failAt = 3, .error = kQuotaExceeded}},
     };
+    if (GetParam() == Format::Obj)
+        rows.push_back(
+            {"object close", {.call = Call::Close, .failAt = 3, .error = kDeviceError}, "car.mtl"});
     for (const Row& row : rows) {
+        PutEarlierOutputs();
         EXPECT_EQ(Convert(row.injection), IoError(row.injection.error)) << row.what;
-        EXPECT_TRUE(NothingLeftBehind()) << row.what;
+        EXPECT_TRUE(NothingLeftBehind(row.replaced)) << row.what;
     }
 }
 
 // Reads and writes that move fewer bytes than asked, or are interrupted by a
 // signal, are no failures: they are taken up again until every byte has moved.
 // Windows has no signals to interrupt a call.
-TEST_F(FaultInjection, ShortAndInterruptedCallsGiveTheSameObject)
+TEST_P(FaultInjection, ShortAndInterruptedCallsGiveTheSameObject)
 {
     ASSERT_EQ(Convert({.outputBuffer = 1 << 16}), "");
-    const ByteVector undisturbed = ReadFile(object_);
+    const ByteVector undisturbed = Outputs();
 
     const Injection injections[] = {
         {.chunk = 1, .outputBuffer = 1 << 16},
@@ -218,13 +260,16 @@ TEST_F(FaultInjection, ShortAndInterruptedCallsGiveTheSameObject)
         if (injection.interrupt)
             continue;
 #endif
-        WriteFile(object_, earlier_);
+        PutEarlierOutputs();
         ASSERT_EQ(Convert(injection), "")
             << "chunk " << injection.chunk << ", buffer " << injection.outputBuffer;
-        EXPECT_TRUE(SameBytes(ReadFile(object_), undisturbed))
+        EXPECT_TRUE(SameBytes(Outputs(), undisturbed))
             << "chunk " << injection.chunk << ", buffer " << injection.outputBuffer;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, FaultInjection, ::testing::Values(Format::Lwo, Format::Obj, Format::Gltf),
+                         FormatName);
 
 } // namespace
 } // namespace morvane::test

@@ -1,6 +1,7 @@
-// Counts and names as a file dug out of a game archive may hold them: the
-// largest values their fields allow, and every limit of the tables reached
-// in one model. Each ends in a failure of its own or in a well-formed object,
+// Counts, names and numbers as a file dug out of a game archive may hold
+// them: the largest values their fields allow, every limit of the tables
+// reached in one model, and coordinates beyond what a single holds. Each
+// ends in a failure of its own or in a well-formed object in every format,
 // reading no further than the file goes.
 
 #include "TestSupport.h"
@@ -12,15 +13,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace morvane::test {
 namespace {
+
+using morvane::Format;
 
 constexpr std::uint16_t kMaxCount = 0xFFFF;
 constexpr std::size_t kMaxFaces = 0xFFFF;
@@ -175,6 +183,106 @@ TEST(HostileCounts, EveryLimitAtOnceGivesAWellFormedObject)
                                      object.begin() + static_cast<long>(lastTag) + 6),
                           Bytes().Hex("FF 00 FF FE 00 FF")))
         << "polygon 65534 of group 256";
+}
+
+// The same model as OBJ: every point and texture coordinate, every triangle
+// under its group, corners that name points of the file; as glTF, a primitive
+// per group with triangles and a buffer of exactly their points and indices.
+TEST(HostileCounts, EveryLimitAtOnceGivesWellFormedObjAndGltf)
+{
+    const auto tables = ReadModel(EveryLimitAtOnce());
+    std::size_t groupsWithFaces = 0;
+    std::size_t pointsOfThose = 0;
+    std::vector<std::size_t> facesOf(kMaxGroups);
+    for (std::size_t f = 1; f <= tables->FaceCount; ++f)
+        ++facesOf[tables->FaceGroup[f]];
+    for (std::size_t g = 1; g <= kMaxGroups; ++g) {
+        if (facesOf[g - 1] > 0) {
+            ++groupsWithFaces;
+            pointsOfThose += tables->GroupVertexCount[g];
+        }
+    }
+
+    const Written obj = WriteAs(Format::Obj, *tables, kSeed);
+    std::map<std::string, std::size_t> lines;
+    std::size_t highestCorner = 0;
+    std::istringstream object(Text(obj.object));
+    for (std::string line; std::getline(object, line);) {
+        ++lines[line.substr(0, line.find(' '))];
+        if (line.starts_with("f ")) {
+            std::istringstream corners(line.substr(2));
+            for (std::string corner; corners >> corner;)
+                highestCorner = std::max<std::size_t>(highestCorner, std::stoul(corner));
+        }
+    }
+    EXPECT_EQ(lines["v"], kMaxPoints);
+    EXPECT_EQ(lines["vt"], kMaxPoints);
+    EXPECT_EQ(lines["f"], kMaxFaces);
+    EXPECT_EQ(lines["g"], groupsWithFaces);
+    EXPECT_EQ(lines["usemtl"], groupsWithFaces);
+    EXPECT_LE(highestCorner, kMaxPoints);
+    std::size_t images = 0;
+    for (std::size_t g = 1; g <= kMaxGroups; ++g)
+        images += tables->GroupTexture[g].empty() ? 0u : 1u;
+    const std::string library = Text(obj.library);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(library.begin(), library.end(), '\n')),
+              1 + kMaxGroups * 2 + images)
+        << "a header, then a name and a colour per group, and the images";
+
+    const test::Glb glb = SplitGlb(WriteAs(Format::Gltf, *tables, kSeed).object);
+    std::size_t materials = 0;
+    for (std::size_t at = glb.json.find("{\"name\":"); at != std::string::npos;
+         at = glb.json.find("{\"name\":", at + 1))
+        ++materials;
+    EXPECT_EQ(materials, kMaxGroups);
+    const std::size_t bufferSize = 20 * pointsOfThose + 6 * kMaxFaces;
+    EXPECT_NE(glb.json.find("\"buffers\":[{\"byteLength\":" + std::to_string(bufferSize) + "}]"),
+              std::string::npos);
+    EXPECT_EQ(glb.bin.size(), (bufferSize + 3) / 4 * 4);
+}
+
+// A coordinate whose single has the exponent field 255 (an infinity or NaN
+// to an IEEE reader) decodes as a number of 2^128 or more, and so can the sum
+// of a point and the origin. LWO2 writes such a value as it always has; OBJ
+// and glTF, which hold only finite numbers, refuse the model.
+TEST(HostileCounts, ValuesBeyondASingleAreARangeFailureInObjAndGltf)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    const float nan = std::bit_cast<float>(0x7FC00001u);
+    struct Row {
+        const char* what;
+        float origin;
+        GmtVertex vertex;
+        const char* outcome; // in OBJ and glTF
+    };
+    const Row rows[] = {
+        {"x infinite", 0, {kInfinity, 0, 0, 0, 0}, "Range check error"},
+        {"z negative infinite", 0, {0, 0, -kInfinity, 0, 0}, "Range check error"},
+        {"u NaN", 0, {0, 0, 0, nan, 0}, "Range check error"},
+        {"v infinite", 0, {0, 0, 0, 0, kInfinity}, "Range check error"},
+        {"y and the origin the largest single", kLargest, {0, kLargest, 0, 0, 0}, "Range check error"},
+        {"the largest single", 0, {kLargest, -kLargest, kLargest, kLargest, -kLargest}, ""},
+        {"the smallest subnormal", 0, {0x1p-149f, 0, 0, 0, 0}, ""},
+    };
+    for (const Row& row : rows) {
+        GmtGroup g = StripGroup(3, "odd");
+        g.vertices[1] = row.vertex;
+        GmtModel m;
+        m.origin[1] = row.origin;
+        m.groups = {g};
+        const auto tables = ReadModel(m);
+        EXPECT_EQ(ListChunks(WriteAs(Format::Lwo, *tables, kSeed).object).size(), 7u) << row.what;
+        for (const Format format : {Format::Obj, Format::Gltf}) {
+            std::string outcome;
+            try {
+                WriteAs(format, *tables, kSeed);
+            } catch (const Failure& failure) {
+                outcome = failure.what();
+            }
+            EXPECT_EQ(outcome, row.outcome) << row.what << ", format " << static_cast<int>(format);
+        }
+    }
 }
 
 } // namespace

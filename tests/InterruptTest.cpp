@@ -1,7 +1,8 @@
-// Runs that end before their time, in a child process each: an interrupt
-// removes the temporary of the object being written and ends the run with
-// 128 + the signal's number; a kill, which nothing can catch, finds no
-// temporary with a name. The earlier object stays whole either way.
+// Runs that end before their time, in a child process each, in every
+// output format: an interrupt removes the temporaries of the files being
+// written (both of OBJ's) and ends the run with 128 + the signal's number; a
+// kill, which nothing can catch, finds no temporary with a name. The earlier
+// files stay whole either way.
 
 #include "TestSupport.h"
 #include "conversion/Conversion.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
@@ -32,13 +34,16 @@ GmtModel TwoGroups()
     return model;
 }
 
-class Interrupt : public ::testing::Test {
+class Interrupt : public ::testing::TestWithParam<Format> {
 protected:
     void SetUp() override
     {
         WriteFile(dir_ / "car.gmt", gmt_);
-        WriteFile(dir_ / "car.lwo", earlier_);
+        for (const std::string& name : outputs_)
+            WriteFile(dir_ / name, Earlier(name));
     }
+
+    static ByteVector Earlier(const std::string& name) { return Bytes().Text("an earlier " + name).Get(); }
 
     // Converts car.gmt in a child, with the interrupt handlers installed,
     // that raises `signal` in the middle of writing the object; returns the
@@ -60,7 +65,7 @@ protected:
             auto tables = std::make_unique<MeshTables>();
             RandomGenerator random(1);
             try {
-                ConvertFile(dir_ / "car.gmt", *tables, random, {}, calls);
+                ConvertFile(dir_ / "car.gmt", *tables, random, {}, calls, GetParam());
             } catch (...) {
             }
             ::_exit(0);
@@ -72,18 +77,24 @@ protected:
 
     ::testing::AssertionResult NothingLeftBehind() const
     {
-        const std::vector<std::string> expected = {"car.gmt", "car.lwo"};
+        std::vector<std::string> expected = outputs_;
+        expected.push_back("car.gmt");
+        std::sort(expected.begin(), expected.end());
         if (dir_.Names() != expected)
             return ::testing::AssertionFailure() << "the folder holds " << dir_.Names().size() << " files";
-        return SameBytes(ReadFile(dir_ / "car.lwo"), earlier_);
+        for (const std::string& name : outputs_) {
+            if (ReadFile(dir_ / name) != Earlier(name))
+                return ::testing::AssertionFailure() << name << " has changed";
+        }
+        return ::testing::AssertionSuccess();
     }
 
     TempDir dir_;
+    std::vector<std::string> outputs_ = OutputNames("car", GetParam());
     ByteVector gmt_ = BuildGmt(TwoGroups());
-    ByteVector earlier_ = Bytes().Text("an earlier object").Get();
 };
 
-TEST_F(Interrupt, RemovesTheTemporaryAndEndsWith128PlusTheSignal)
+TEST_P(Interrupt, RemovesTheTemporariesAndEndsWith128PlusTheSignal)
 {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         for (const bool unnamed : {true, false}) {
@@ -95,7 +106,7 @@ TEST_F(Interrupt, RemovesTheTemporaryAndEndsWith128PlusTheSignal)
     }
 }
 
-TEST_F(Interrupt, AKillFindsNoNamedTemporary)
+TEST_P(Interrupt, AKillFindsNoNamedTemporary)
 {
     const int probe = ::open(dir_.Path().c_str(), O_TMPFILE | O_WRONLY, 0600);
     if (probe < 0)
@@ -106,6 +117,9 @@ TEST_F(Interrupt, AKillFindsNoNamedTemporary)
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
     EXPECT_TRUE(NothingLeftBehind());
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, Interrupt, ::testing::Values(Format::Lwo, Format::Obj, Format::Gltf),
+                         FormatName);
 
 } // namespace
 } // namespace morvane::test

@@ -30,12 +30,12 @@ TEST(SpecialFiles, PipesEndAtOnceAndStayPipes)
 
 namespace fs = std::filesystem;
 
-std::string ConvertMessage(const std::string& path)
+std::string ConvertMessage(const std::string& path, Format format)
 {
     auto tables = std::make_unique<MeshTables>();
     RandomGenerator random(1);
     try {
-        ConvertFile(path, *tables, random);
+        ConvertFile(path, *tables, random, {}, FileCalls::System(), format);
     } catch (const Failure& failure) {
         return failure.what();
     }
@@ -45,27 +45,32 @@ std::string ConvertMessage(const std::string& path)
 TEST(SpecialFiles, PipesEndAtOnceAndStayPipes)
 {
     TempDir dir;
-    for (const char* pipe : {"pipe.gmt", "car.lwo", "sink"})
+    const char* pipes[] = {"pipe.gmt", "car.lwo", "sink", "car.glb", "lib.mtl", "obj.obj"};
+    for (const char* pipe : pipes)
         ASSERT_EQ(::mkfifo((dir / pipe).c_str(), 0600), 0) << pipe;
     fs::create_symlink("sink", dir / "linked.lwo");
-    for (const char* model : {"car.gmt", "linked.gmt"})
+    for (const char* model : {"car.gmt", "linked.gmt", "lib.gmt", "obj.gmt"})
         WriteFile(dir / model, BuildGmt(GmtModel{}));
 
     struct Row {
         const char* input;
+        Format format;
         const char* message;
     };
     const Row rows[] = {
-        {"pipe.gmt", "Read beyond end of file"}, // nobody writes to it: an empty file
-        {"car.gmt", "File access denied"},       // its object is a pipe
-        {"linked.gmt", "File access denied"},    // its object links to a pipe
+        {"pipe.gmt", Format::Lwo, "Read beyond end of file"}, // nobody writes to it: an empty file
+        {"car.gmt", Format::Lwo, "File access denied"},       // its object is a pipe
+        {"linked.gmt", Format::Lwo, "File access denied"},    // its object links to a pipe
+        {"car.gmt", Format::Gltf, "File access denied"},
+        {"lib.gmt", Format::Obj, "File access denied"}, // its library is a pipe: no object either
+        {"obj.gmt", Format::Obj, "File access denied"}, // its object is a pipe: no library either
     };
     for (const Row& row : rows)
-        EXPECT_EQ(ConvertMessage(dir / row.input), row.message) << row.input;
+        EXPECT_EQ(ConvertMessage(dir / row.input, row.format), row.message) << row.input;
 
-    for (const char* pipe : {"pipe.gmt", "car.lwo", "sink"})
+    for (const char* pipe : pipes)
         EXPECT_TRUE(fs::is_fifo(dir / pipe)) << pipe;
-    EXPECT_EQ(dir.Names().size(), 6u) << "no temporary file is left";
+    EXPECT_EQ(dir.Names().size(), 11u) << "no temporary file and no other output is left";
 }
 
 #endif

@@ -15,7 +15,8 @@ namespace {
 
 using Tables = std::unique_ptr<MeshTables>;
 
-FileOutcome ConvertOne(const BatchItem& item, std::size_t position, std::uint64_t seed, MeshTables& tables)
+FileOutcome ConvertOne(const BatchItem& item, std::size_t position, const BatchOptions& options,
+                       MeshTables& tables)
 {
     FileOutcome outcome;
     try {
@@ -24,8 +25,8 @@ FileOutcome ConvertOne(const BatchItem& item, std::size_t position, std::uint64_
             outcome.failure = item.failure;
             return outcome;
         }
-        RandomGenerator random(RandomGenerator::DeriveSeed(seed, position));
-        outcome.result = ConvertFile(item.path, tables, random);
+        RandomGenerator random(RandomGenerator::DeriveSeed(options.seed, position));
+        outcome.result = ConvertFile(item.path, tables, random, {}, FileCalls::System(), options.format);
     } catch (const Failure& failure) {
         outcome.failure = failure.what();
     } catch (const std::bad_alloc&) {
@@ -39,7 +40,7 @@ std::size_t RunSerial(const std::vector<BatchItem>& items, const BatchOptions& o
 {
     std::size_t failures = 0;
     for (std::size_t position = 0; position < items.size(); ++position) {
-        const FileOutcome outcome = ConvertOne(items[position], position, options.seed, tables);
+        const FileOutcome outcome = ConvertOne(items[position], position, options, tables);
         report(position, outcome);
         if (!outcome.result) {
             ++failures;
@@ -125,7 +126,7 @@ private:
                 changed_.wait(lock, [&] { return ended_[earlier]; });
             if (!stopped_) {
                 lock.unlock();
-                FileOutcome outcome = ConvertOne(items_[position], position, options_.seed, tables);
+                FileOutcome outcome = ConvertOne(items_[position], position, options_, tables);
                 lock.lock();
                 if (!outcome.result && !options_.keepGoing)
                     stopped_ = true;

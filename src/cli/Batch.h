@@ -17,6 +17,7 @@ struct BatchOptions {
     std::uint64_t seed = 0;
     bool keepGoing = false;
     std::size_t jobs = 1; // the most workers; never more than files
+    Format format = Format::Lwo;
 };
 
 // What became of one item of the batch.

@@ -77,7 +77,7 @@ std::vector<BatchItem> ExpandPaths(const std::vector<std::string>& arguments)
     return batch;
 }
 
-void FindSharedOutputs(std::vector<BatchItem>& items)
+void FindSharedOutputs(std::vector<BatchItem>& items, Format format)
 {
     // The folder of each object as the system resolves it, links and ".."
     // included, so that every spelling of one folder is one key; once per
@@ -101,7 +101,7 @@ void FindSharedOutputs(std::vector<BatchItem>& items)
         if (!item.failure.empty())
             continue;
         const auto [writer, first] =
-            lastWriter.try_emplace(key(PathFromUtf8(OutputPath(item.path))), position);
+            lastWriter.try_emplace(key(PathFromUtf8(OutputPath(item.path, format))), position);
         if (!first) {
             item.sharesOutputWith = writer->second;
             writer->second = position;

@@ -2,6 +2,8 @@
 // every .gmt file below it.
 #pragma once
 
+#include "conversion/Conversion.h"
+
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -28,7 +30,8 @@ struct BatchItem {
 std::vector<BatchItem> ExpandPaths(const std::vector<std::string>& arguments);
 
 // Sets sharesOutputWith: two items share an object when their output paths
-// name the same file in the same folder, however the folder is spelled.
-void FindSharedOutputs(std::vector<BatchItem>& items);
+// in `format` name the same file in the same folder, however the folder is
+// spelled. (OBJ objects that share their path share their library too.)
+void FindSharedOutputs(std::vector<BatchItem>& items, Format format);
 
 } // namespace morvane::cli

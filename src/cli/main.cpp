@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <new>
 #include <thread>
 
@@ -99,7 +100,9 @@ private:
 
 int Run(int argc, char** argv, const morvane::ConsoleSession& console)
 {
-    CLI::App app("Converts GTR models (.gmt) into LightWave objects (.lwo) beside them.", kProgram);
+    CLI::App app(
+        "Converts GTR models (.gmt) into LightWave objects (.lwo), or OBJ or glTF files, beside them.",
+        kProgram);
     std::vector<std::string> paths;
     morvane::cli::BatchOptions options;
     std::optional<std::string> seedText;
@@ -117,12 +120,19 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     options.jobs = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxJobs);
     app.add_option("-j,--jobs", options.jobs, "Convert up to N files at once (default: one per core)")
         ->check(CLI::Range(std::size_t{1}, kMaxJobs));
+    const std::map<std::string, morvane::Format> formats = {
+        {"lwo", morvane::Format::Lwo}, {"obj", morvane::Format::Obj}, {"gltf", morvane::Format::Gltf}};
+    std::string format = "lwo";
+    app.add_option("--format", format, "Output format: lwo (default), obj (with its .mtl) or gltf (.glb)")
+        ->check(CLI::IsMember(formats));
     app.add_flag("-q,--quiet", quiet, "Print nothing for the files that convert");
     // "/models/car.gmt" is a path on every system, never a Windows-style option.
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgram) + " " + MORVANE_VERSION);
-    app.footer("Each FILE.gmt is written to FILE.lwo: the path with its last four characters replaced.\n"
-               "Exit status: 0 all converted, 1 a file failed, 2 usage error, 128 + N ended by signal N.");
+    app.footer(
+        "Each FILE.gmt is written to FILE.lwo (FILE.obj and FILE.mtl, or FILE.glb): the path with its\n"
+        "last four characters replaced.\n"
+        "Exit status: 0 all converted, 1 a file failed, 2 usage error, 128 + N ended by signal N.");
 
     try {
         std::vector<std::string> arguments = console.Arguments(argc, argv);
@@ -134,17 +144,19 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << kProgram << ": " << e.what() << "\nUsage: " << kProgram
-                  << " [-k] [-q] [-j N] [--seed N] PATH...\nTry '" << kProgram << " --help' for more.\n";
+                  << " [-k] [-q] [-j N] [--seed N] [--format lwo|obj|gltf] PATH...\nTry '" << kProgram
+                  << " --help' for more.\n";
         return kExitUsage;
     }
     options.seed = seedText ? *ParseSeed(*seedText) : morvane::ClockSeed();
+    options.format = formats.at(format);
 
     std::vector<morvane::cli::BatchItem> batch = morvane::cli::ExpandPaths(paths);
-    morvane::cli::FindSharedOutputs(batch);
+    morvane::cli::FindSharedOutputs(batch, options.format);
     for (const morvane::cli::BatchItem& item : batch) {
         if (item.sharesOutputWith != morvane::cli::kNoPosition)
             std::cerr << kProgram << ": warning: " << batch[item.sharesOutputWith].path << " and "
-                      << item.path << " both write " << morvane::OutputPath(item.path)
+                      << item.path << " both write " << morvane::OutputPath(item.path, options.format)
                       << "; the later one replaces the earlier.\n";
     }
 

@@ -1,14 +1,73 @@
 #include "conversion/Conversion.h"
 
+#include "gltf/GltfWriter.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
+#include "obj/ObjWriter.h"
+#include "system/Utf8Paths.h"
 
 namespace morvane {
 
 namespace {
 
 constexpr std::size_t kReplacedSuffixLength = 4;
-constexpr std::string_view kOutputExtension = ".lwo";
+constexpr std::string_view kMaterialLibraryExtension = ".mtl";
+
+std::string_view Extension(Format format)
+{
+    switch (format) {
+    case Format::Obj:
+        return ".obj";
+    case Format::Gltf:
+        return ".glb";
+    case Format::Lwo:
+        break;
+    }
+    return ".lwo";
+}
+
+// The last component of `path`, as the object names its library.
+std::string FileNameOf(const std::string& path)
+{
+    return Utf8FromPath(PathFromUtf8(path).filename());
+}
+
+// The object refers to its library by name on a line of its own, so a name
+// with a line end in it cannot be written.
+void CheckLibraryName(std::string_view name)
+{
+    if (name.find_first_of("\r\n") != std::string_view::npos)
+        throw InOutFailure(InOutFailure::kInvalidFilename);
+}
+
+// Writes the object of `tables` to `output`, never through a link to
+// `source`, the model it was read from.
+void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCalls& calls, Format format,
+                 const std::string& output, const InputFile& source)
+{
+    if (format == Format::Obj) {
+        const std::string libraryPath = tables.BaseName + std::string(kMaterialLibraryExtension);
+        const std::string library = FileNameOf(libraryPath);
+        CheckLibraryName(library);
+        OutputFile object(output, calls, &source);
+        OutputFile materials(libraryPath, calls, &source);
+        WriteObjFile(tables, object, library);
+        WriteMtlFile(tables, materials, random);
+        // Every byte of both is out before either goes into place; the
+        // library goes first, so the object never names a missing one.
+        object.Flush();
+        materials.Flush();
+        materials.Commit();
+        object.Commit();
+        return;
+    }
+    OutputFile out(output, calls, &source);
+    if (format == Format::Gltf)
+        WriteGltfFile(tables, out, random);
+    else
+        WriteLwoFile(tables, out, random);
+    out.Commit();
+}
 
 constexpr bool IsContinuation(unsigned char byte)
 {
@@ -65,13 +124,18 @@ std::string BaseName(std::string_view path)
     return std::string(path.substr(0, kept));
 }
 
-std::string OutputPath(std::string_view path)
+std::string OutputPath(std::string_view path, Format format)
 {
-    return BaseName(path) + std::string(kOutputExtension);
+    return BaseName(path) + std::string(Extension(format));
+}
+
+std::string MaterialLibraryPath(std::string_view path)
+{
+    return BaseName(path) + std::string(kMaterialLibraryExtension);
 }
 
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
-                             const std::function<void(Stage)>& onStage, const FileCalls& calls)
+                             const std::function<void(Stage)>& onStage, const FileCalls& calls, Format format)
 {
     const auto report = [&](Stage stage) {
         if (onStage)
@@ -85,12 +149,8 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
 
     report(Stage::Writing);
     ConversionResult result;
-    result.output = tables.BaseName + std::string(kOutputExtension);
-    {
-        OutputFile output(result.output, calls, &input);
-        WriteLwoFile(tables, output, random);
-        output.Commit();
-    }
+    result.output = tables.BaseName + std::string(Extension(format));
+    WriteObject(tables, random, calls, format, result.output, input);
     report(Stage::Ready);
 
     result.points = tables.VertexTotal;

@@ -2,8 +2,10 @@
 
 #include "core/Channels.h"
 #include "core/Random.h"
+#include "gltf/GltfWriter.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
+#include "obj/ObjWriter.h"
 #include "system/Utf8Paths.h"
 
 #include <algorithm>
@@ -171,6 +173,55 @@ std::uint16_t U16At(const ByteVector& bytes, std::size_t offset)
     return static_cast<std::uint16_t>((bytes.at(offset) << 8) | bytes.at(offset + 1));
 }
 
+std::uint32_t U32LEAt(const ByteVector& bytes, std::size_t offset)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 4; i-- > 0;)
+        v = (v << 8) | bytes.at(offset + i);
+    return v;
+}
+
+std::string Text(const ByteVector& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
+
+Glb SplitGlb(const ByteVector& glb)
+{
+    Glb parts;
+    EXPECT_GE(glb.size(), 20u);
+    if (glb.size() < 20)
+        return parts;
+    EXPECT_EQ(Text(ByteVector(glb.begin(), glb.begin() + 4)), "glTF");
+    EXPECT_EQ(U32LEAt(glb, 4), 2u) << "container version";
+    EXPECT_EQ(U32LEAt(glb, 8), glb.size()) << "file length";
+
+    // Each chunk: its length, its type, its content; nothing past the file.
+    std::size_t at = 12;
+    const auto chunk = [&](std::string_view type) {
+        const std::size_t length = U32LEAt(glb, at);
+        const std::size_t begin = at + 8;
+        EXPECT_EQ(
+            Text(ByteVector(glb.begin() + static_cast<long>(at + 4), glb.begin() + static_cast<long>(begin))),
+            type);
+        EXPECT_EQ(length % 4, 0u) << "length of the " << type << " chunk";
+        at = std::min(begin + length, glb.size());
+        return ByteVector(glb.begin() + static_cast<long>(begin), glb.begin() + static_cast<long>(at));
+    };
+    parts.json = Text(chunk("JSON"));
+    if (at + 8 <= glb.size())
+        parts.bin = chunk(std::string_view("BIN\0", 4));
+    EXPECT_EQ(at, glb.size()) << "the chunk lengths do not end at the end of the file";
+
+    // The document is padded with spaces after its closing brace.
+    const std::size_t end = parts.json.find_last_not_of(' ');
+    EXPECT_TRUE(end != std::string::npos && parts.json[end] == '}' && parts.json.size() - end <= 4)
+        << "the JSON chunk ends in: " << parts.json.substr(parts.json.size() < 8 ? 0 : parts.json.size() - 8);
+    if (end != std::string::npos)
+        parts.json.resize(end + 1);
+    return parts;
+}
+
 std::vector<Chunk> ListChunks(const ByteVector& lwo)
 {
     std::vector<Chunk> chunks;
@@ -215,6 +266,38 @@ ByteVector WriteObject(const MeshTables& tables, std::uint64_t seed)
 ByteVector ConvertInMemory(const GmtModel& model, std::uint64_t seed)
 {
     return WriteObject(*ReadModel(model), seed);
+}
+
+Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed, std::string_view library)
+{
+    MemoryOutput object;
+    MemoryOutput materials;
+    RandomGenerator random(seed);
+    switch (format) {
+    case Format::Lwo:
+        WriteLwoFile(tables, object, random);
+        break;
+    case Format::Obj:
+        WriteObjFile(tables, object, library);
+        WriteMtlFile(tables, materials, random);
+        break;
+    case Format::Gltf:
+        WriteGltfFile(tables, object, random);
+        break;
+    }
+    return {object.Bytes(), materials.Bytes()};
+}
+
+std::vector<std::string> OutputNames(const std::string& stem, Format format)
+{
+    if (format == Format::Obj)
+        return {MaterialLibraryPath(stem + ".gmt"), OutputPath(stem + ".gmt", format)};
+    return {OutputPath(stem + ".gmt", format)};
+}
+
+std::string FormatName(const ::testing::TestParamInfo<Format>& format)
+{
+    return OutputPath("x.gmt", format.param).substr(2);
 }
 
 std::uint32_t StandardSingleBits(double x)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GmtBuilder.h"
+#include "conversion/Conversion.h"
 #include "model/MeshTables.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,18 @@ std::vector<Chunk> ListChunks(const ByteVector& lwo);
 
 std::uint32_t U32At(const ByteVector& bytes, std::size_t offset);
 std::uint16_t U16At(const ByteVector& bytes, std::size_t offset);
+std::uint32_t U32LEAt(const ByteVector& bytes, std::size_t offset);
+
+// The two chunks of a binary glTF file; fails the test when the lengths of
+// the header and the chunks do not add up to the file, or a chunk is not
+// padded to four bytes as its kind asks.
+struct Glb {
+    std::string json;
+    ByteVector bin;
+};
+Glb SplitGlb(const ByteVector& glb);
+
+std::string Text(const ByteVector& bytes);
 
 // Reads the GMT bytes into fresh tables (the failure, if any, propagates).
 std::unique_ptr<MeshTables> ReadModel(const ByteVector& gmt);
@@ -105,6 +118,22 @@ ByteVector WriteObject(const MeshTables& tables, std::uint64_t seed);
 
 // Converts a model built in memory: read, then write with `seed`.
 ByteVector ConvertInMemory(const GmtModel& model, std::uint64_t seed);
+
+// The files of one format written to memory with `seed`: the object, and
+// for OBJ its material library, which the object names `library`.
+struct Written {
+    ByteVector object;
+    ByteVector library;
+};
+Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed,
+                std::string_view library = "m.mtl");
+
+// The names of the files a format writes for a model named `stem` plus four
+// characters, in name order: "car.lwo"; "car.mtl", "car.obj"; "car.glb".
+std::vector<std::string> OutputNames(const std::string& stem, Format format);
+
+// The extension of a format's object, for the names of parameterised tests.
+std::string FormatName(const ::testing::TestParamInfo<Format>& format);
 
 // The bits of the single nearest to x, by the standard conversion.
 std::uint32_t StandardSingleBits(double x);

@@ -1,0 +1,66 @@
+# Blender's half of scripts/render-formats: imports an OBJ and a glTF file
+# side by side, labels them, and renders them as Blender's viewport shows
+# them (Workbench, textures on), with a colour grid for every image that is
+# not there.
+#   blender -b --factory-startup --python render-formats.py -- OBJ GLB PICTURE
+import sys
+
+# Blender 3.4's glTF importer still uses numpy.bool, which numpy 1.24
+# removed.
+import numpy
+
+numpy.bool = bool
+
+import bpy  # noqa: E402
+from mathutils import Vector  # noqa: E402
+
+SPACING = 3.5  # metres between the two models
+
+
+def imported(operator, path, offset, label):
+    before = set(bpy.data.objects)
+    operator(filepath=path)
+    for obj in set(bpy.data.objects) - before:
+        obj.location.x += offset
+    text = bpy.data.curves.new(label, 'FONT')
+    text.body = label
+    text.align_x = 'CENTER'
+    text.size = 0.45
+    caption = bpy.data.objects.new(label, text)
+    caption.location = (offset, -3.4, -0.1)
+    caption.rotation_euler = (1.2, 0.0, 0.0)
+    bpy.context.scene.collection.objects.link(caption)
+
+
+def main():
+    obj, glb, picture = sys.argv[sys.argv.index('--') + 1:]
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+    imported(bpy.ops.import_scene.obj, obj, -SPACING / 2, 'OBJ')
+    imported(bpy.ops.import_scene.gltf, glb, SPACING / 2, 'glTF')
+    for image in bpy.data.images:
+        if not image.has_data:
+            image.source = 'GENERATED'
+            image.generated_type = 'COLOR_GRID'
+
+    scene = bpy.context.scene
+    camera = bpy.data.objects.new('camera', bpy.data.cameras.new('camera'))
+    scene.collection.objects.link(camera)
+    camera.location = (0.0, -10.0, 5.0)
+    camera.rotation_euler = (Vector((0.0, -1.3, 0.2)) - camera.location).to_track_quat('-Z', 'Y').to_euler()
+    scene.camera = camera
+
+    scene.render.engine = 'BLENDER_WORKBENCH'
+    scene.display.shading.light = 'STUDIO'
+    scene.display.shading.color_type = 'TEXTURE'
+    scene.display.shading.show_cavity = True
+    scene.render.resolution_x = 800
+    scene.render.resolution_y = 450
+    scene.render.image_settings.color_mode = 'RGB'
+    scene.render.image_settings.compression = 100
+    bpy.context.scene.world = bpy.data.worlds.new('world')
+    bpy.context.scene.world.color = (0.18, 0.19, 0.21)
+    scene.render.filepath = picture
+    bpy.ops.render.render(write_still=True)
+
+
+main()

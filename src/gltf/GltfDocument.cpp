@@ -1,0 +1,276 @@
+#include "gltf/GltfDocument.h"
+
+#include "core/CodePage.h"
+#include "core/Version.h"
+#include "gltf/GltfFormat.h"
+#include "gltf/JsonWriter.h"
+
+#include <cstdint>
+
+namespace morvane::gltf {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The game's colours are plain diffuse colours: no metal, fully opaque.
+constexpr double kOpaque = 1.0;
+constexpr std::size_t kNoMetal = 0;
+
+// Every primitive has three accessors, in this order.
+enum AccessorRole : std::size_t { kPositions, kTexCoords, kIndices, kAccessorsPerPrimitive };
+
+// The buffer views, in buffer order.
+enum View : std::size_t { kPositionsView, kTexCoordsView, kIndicesView };
+
+bool IsUnreserved(std::uint8_t byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+           byte == '-' || byte == '.' || byte == '_' || byte == '~';
+}
+
+void Vector(JsonWriter& json, const Vector3& v)
+{
+    json.BeginArray();
+    for (const float component : v)
+        json.Number(static_cast<double>(component));
+    json.EndArray();
+}
+
+void Asset(JsonWriter& json)
+{
+    json.Key("asset");
+    json.BeginObject();
+    json.Key("generator");
+    json.String(kGenerator);
+    json.Key("version");
+    json.String(kAssetVersion);
+    json.EndObject();
+}
+
+void SceneAndNode(JsonWriter& json, bool hasMesh)
+{
+    json.Key("scene");
+    json.Number(std::size_t{0});
+    json.Key("scenes");
+    json.BeginArray();
+    json.BeginObject();
+    json.Key("nodes");
+    json.BeginArray();
+    json.Number(std::size_t{0});
+    json.EndArray();
+    json.EndObject();
+    json.EndArray();
+
+    json.Key("nodes");
+    json.BeginArray();
+    json.BeginObject();
+    if (hasMesh) {
+        json.Key("mesh");
+        json.Number(std::size_t{0});
+    }
+    json.EndObject();
+    json.EndArray();
+}
+
+void Mesh(JsonWriter& json, const Layout& layout)
+{
+    json.Key("meshes");
+    json.BeginArray();
+    json.BeginObject();
+    json.Key("primitives");
+    json.BeginArray();
+    for (std::size_t i = 0; i < layout.primitives.size(); ++i) {
+        const std::size_t first = i * kAccessorsPerPrimitive;
+        json.BeginObject();
+        json.Key("attributes");
+        json.BeginObject();
+        json.Key("POSITION");
+        json.Number(first + kPositions);
+        json.Key("TEXCOORD_0");
+        json.Number(first + kTexCoords);
+        json.EndObject();
+        json.Key("indices");
+        json.Number(first + kIndices);
+        json.Key("material");
+        json.Number(layout.primitives[i].group - 1);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    json.EndArray();
+}
+
+// A material per group; a texture and an image per group with an image file
+// name, numbered in group order.
+void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout)
+{
+    json.Key("materials");
+    json.BeginArray();
+    std::size_t texture = 0;
+    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        json.BeginObject();
+        json.Key("name");
+        json.String(CodePageToUtf8(t.GroupName[g]));
+        json.Key("pbrMetallicRoughness");
+        json.BeginObject();
+        json.Key("baseColorFactor");
+        json.BeginArray();
+        for (const float component : layout.colours[g - 1])
+            json.Number(static_cast<double>(component));
+        json.Number(kOpaque);
+        json.EndArray();
+        if (!t.GroupTexture[g].empty()) {
+            json.Key("baseColorTexture");
+            json.BeginObject();
+            json.Key("index");
+            json.Number(texture++);
+            json.EndObject();
+        }
+        json.Key("metallicFactor");
+        json.Number(kNoMetal);
+        json.EndObject();
+        json.EndObject();
+    }
+    json.EndArray();
+    if (texture == 0)
+        return;
+
+    json.Key("textures");
+    json.BeginArray();
+    for (std::size_t i = 0; i < texture; ++i) {
+        json.BeginObject();
+        json.Key("source");
+        json.Number(i);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("images");
+    json.BeginArray();
+    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        if (t.GroupTexture[g].empty())
+            continue;
+        json.BeginObject();
+        json.Key("uri");
+        json.String(ImageUri(t.GroupTexture[g]));
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+// The fields every accessor has, inside its object.
+void AccessorFields(JsonWriter& json, View view, std::size_t offset, std::size_t componentType,
+                    std::size_t count, std::string_view type)
+{
+    json.Key("bufferView");
+    json.Number(std::size_t{view});
+    json.Key("byteOffset");
+    json.Number(offset);
+    json.Key("componentType");
+    json.Number(componentType);
+    json.Key("count");
+    json.Number(count);
+    json.Key("type");
+    json.String(type);
+}
+
+void Accessors(JsonWriter& json, const Layout& layout)
+{
+    json.Key("accessors");
+    json.BeginArray();
+    for (const Primitive& p : layout.primitives) {
+        json.BeginObject();
+        AccessorFields(json, kPositionsView, p.positionsOffset, kFloat, p.span.points, "VEC3");
+        json.Key("min");
+        Vector(json, p.min);
+        json.Key("max");
+        Vector(json, p.max);
+        json.EndObject();
+
+        json.BeginObject();
+        AccessorFields(json, kTexCoordsView, p.texCoordsOffset, kFloat, p.span.points, "VEC2");
+        json.EndObject();
+
+        json.BeginObject();
+        AccessorFields(json, kIndicesView, p.indicesOffset, kUnsignedShort,
+                       kCornersPerTriangle * p.span.faces, "SCALAR");
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void BufferView(JsonWriter& json, std::size_t offset, std::size_t length, std::size_t stride,
+                std::size_t target)
+{
+    json.BeginObject();
+    json.Key("buffer");
+    json.Number(std::size_t{0});
+    json.Key("byteOffset");
+    json.Number(offset);
+    json.Key("byteLength");
+    json.Number(length);
+    if (stride != 0) {
+        json.Key("byteStride");
+        json.Number(stride);
+    }
+    json.Key("target");
+    json.Number(target);
+    json.EndObject();
+}
+
+void Buffer(JsonWriter& json, const Layout& layout)
+{
+    json.Key("bufferViews");
+    json.BeginArray();
+    BufferView(json, 0, layout.positionsSize, kPositionSize, kArrayBuffer);
+    BufferView(json, layout.positionsSize, layout.texCoordsSize, kTexCoordSize, kArrayBuffer);
+    BufferView(json, layout.positionsSize + layout.texCoordsSize, layout.indicesSize, 0, kElementArrayBuffer);
+    json.EndArray();
+
+    json.Key("buffers");
+    json.BeginArray();
+    json.BeginObject();
+    json.Key("byteLength");
+    json.Number(layout.BufferSize());
+    json.EndObject();
+    json.EndArray();
+}
+
+} // namespace
+
+std::string ImageUri(std::string_view name)
+{
+    std::string uri;
+    for (const char c : CodePageToUtf8(name)) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (IsUnreserved(byte)) {
+            uri.push_back(c);
+        } else {
+            uri.push_back('%');
+            uri.push_back(kHexDigits[byte >> 4]);
+            uri.push_back(kHexDigits[byte & 0xF]);
+        }
+    }
+    return uri;
+}
+
+// Arrays that would be empty are left out, as glTF asks.
+void WriteDocument(const MeshTables& t, const Layout& layout, OutputChannel& out)
+{
+    JsonWriter json(out);
+    const bool hasMesh = !layout.primitives.empty();
+    json.BeginObject();
+    Asset(json);
+    SceneAndNode(json, hasMesh);
+    if (hasMesh)
+        Mesh(json, layout);
+    if (t.GroupCount > 0)
+        Materials(json, t, layout);
+    if (hasMesh) {
+        Accessors(json, layout);
+        Buffer(json, layout);
+    }
+    json.EndObject();
+}
+
+} // namespace morvane::gltf

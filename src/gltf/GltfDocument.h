@@ -1,0 +1,22 @@
+// The JSON document of a glTF file: one scene with one node and, when any
+// group has triangles, one mesh with a primitive per such group; a material
+// per group, named after it, with its colour and image; the accessors and
+// buffer views of the layout.
+#pragma once
+
+#include "core/Channels.h"
+#include "gltf/GltfLayout.h"
+#include "model/MeshTables.h"
+
+#include <string>
+#include <string_view>
+
+namespace morvane::gltf {
+
+void WriteDocument(const MeshTables& tables, const Layout& layout, OutputChannel& out);
+
+// An image file name as a relative URI of one segment: its UTF-8 bytes, each
+// one that is not a letter, a digit or one of - . _ ~ percent-encoded.
+std::string ImageUri(std::string_view name);
+
+} // namespace morvane::gltf

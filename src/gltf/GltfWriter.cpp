@@ -1,0 +1,127 @@
+#include "gltf/GltfWriter.h"
+
+#include "core/Singles.h"
+#include "gltf/GltfDocument.h"
+#include "gltf/GltfFormat.h"
+#include "gltf/GltfLayout.h"
+#include "model/Handedness.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace morvane {
+
+namespace {
+
+using namespace gltf;
+
+// Takes the bytes of the document only to count them, so that its length
+// can stand before it without the document being held in memory.
+class CountingOutput final : public OutputChannel {
+public:
+    std::size_t Count()
+    {
+        Flush();
+        return count_;
+    }
+
+protected:
+    void Drain(const std::uint8_t*, std::size_t n) override { count_ += n; }
+
+private:
+    std::size_t count_ = 0;
+};
+
+void WriteU32LE(OutputChannel& out, std::size_t v)
+{
+    out.Put(std::array<std::uint8_t, 4>{
+        static_cast<std::uint8_t>(v & 0xFFu), static_cast<std::uint8_t>((v >> 8) & 0xFFu),
+        static_cast<std::uint8_t>((v >> 16) & 0xFFu), static_cast<std::uint8_t>((v >> 24) & 0xFFu)});
+}
+
+void WriteU16LE(OutputChannel& out, std::size_t v)
+{
+    out.Put(std::array<std::uint8_t, 2>{static_cast<std::uint8_t>(v & 0xFFu),
+                                        static_cast<std::uint8_t>((v >> 8) & 0xFFu)});
+}
+
+void WriteSingleLE(OutputChannel& out, double x)
+{
+    WriteU32LE(out, std::bit_cast<std::uint32_t>(FiniteSingle(x)));
+}
+
+void Pad(OutputChannel& out, std::size_t size, std::uint8_t padding)
+{
+    for (std::size_t i = size; i < Padded(size); ++i)
+        out.Put(padding);
+}
+
+void WriteBuffer(const MeshTables& t, const Layout& layout, OutputChannel& out)
+{
+    for (const Primitive& p : layout.primitives) {
+        for (std::size_t s = p.span.firstPoint; s < p.span.firstPoint + p.span.points; ++s) {
+            const Vec3 point = RightHanded(t.Positions[s]);
+            WriteSingleLE(out, point.x);
+            WriteSingleLE(out, point.y);
+            WriteSingleLE(out, point.z);
+        }
+    }
+    // glTF counts v from the top of the image, as the game does: the value
+    // as the file holds it.
+    for (const Primitive& p : layout.primitives) {
+        for (std::size_t s = p.span.firstPoint; s < p.span.firstPoint + p.span.points; ++s) {
+            WriteSingleLE(out, t.TexCoords[s].u);
+            WriteSingleLE(out, -t.TexCoords[s].v);
+        }
+    }
+    // Indices count from the primitive's first point.
+    for (const Primitive& p : layout.primitives) {
+        const std::size_t base = p.span.firstPoint - 1;
+        const auto local = [&](Word point) {
+            if (point < base || point - base >= p.span.points)
+                throw RangeFailure();
+            return point - base;
+        };
+        for (std::size_t f = p.span.firstFace; f < p.span.firstFace + p.span.faces; ++f) {
+            const Face face = RightHanded(t.Faces[f]);
+            WriteU16LE(out, local(face.a));
+            WriteU16LE(out, local(face.b));
+            WriteU16LE(out, local(face.c));
+        }
+    }
+    Pad(out, layout.BufferSize(), kBinPadding);
+}
+
+} // namespace
+
+void WriteGltfFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random)
+{
+    const Layout layout = PlanLayout(t, random);
+    CountingOutput counter;
+    WriteDocument(t, layout, counter);
+    const std::size_t documentSize = counter.Count();
+    const std::size_t bufferSize = layout.BufferSize();
+    const bool hasBuffer = bufferSize > 0;
+
+    std::size_t fileSize = kHeaderSize + kChunkHeaderSize + Padded(documentSize);
+    if (hasBuffer)
+        fileSize += kChunkHeaderSize + Padded(bufferSize);
+
+    out.Put(kMagic);
+    WriteU32LE(out, kContainerVersion);
+    WriteU32LE(out, fileSize);
+
+    WriteU32LE(out, Padded(documentSize));
+    out.Put(kJsonChunk);
+    WriteDocument(t, layout, out);
+    Pad(out, documentSize, kJsonPadding);
+
+    if (hasBuffer) {
+        WriteU32LE(out, Padded(bufferSize));
+        out.Put(kBinChunk);
+        WriteBuffer(t, layout, out);
+    }
+}
+
+} // namespace morvane

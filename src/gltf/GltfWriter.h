@@ -1,0 +1,19 @@
+// Writer of binary glTF 2.0 files (.glb), for the tools that open glTF but
+// not LWO2: the JSON document and the buffer of points, texture coordinates
+// and 16-bit indices in one file. Right-handed (see Handedness.h), with v
+// counted from the top of the image as the game counts it. Written in one
+// forward pass: both chunk lengths are known before their bytes.
+#pragma once
+
+#include "core/Channels.h"
+#include "core/Random.h"
+#include "model/MeshTables.h"
+
+namespace morvane {
+
+// Writes the whole file of `tables` to `out`. Each group draws its red,
+// green and blue from `random`, in group order, as the LWO2 surfaces do. A
+// value beyond the range of a single is a range failure.
+void WriteGltfFile(const MeshTables& tables, OutputChannel& out, RandomGenerator& random);
+
+} // namespace morvane

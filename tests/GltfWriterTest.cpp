@@ -1,0 +1,163 @@
+// The binary glTF file: its container lengths, its JSON document and its
+// buffer for a small model, the models with nothing to draw, and names as
+// UTF-8 text and image URIs.
+
+#include "TestSupport.h"
+
+#include "gltf/GltfDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <initializer_list>
+#include <string>
+
+namespace morvane {
+namespace {
+
+using test::ByteVector;
+using test::GmtModel;
+using test::ReadModel;
+using test::SameBytes;
+using test::SplitGlb;
+using test::WriteAs;
+
+constexpr std::uint64_t kSeed = 5;
+const std::string kAsset = R"({"asset":{"generator":"Morvane )" MORVANE_VERSION R"(","version":"2.0"})";
+
+// A colour component as the document writes it: the single nearest to the
+// draw, as the shortest text that reads back as that single's value.
+std::string Component(double draw)
+{
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, static_cast<double>(static_cast<float>(draw))).ptr;
+    return std::string(text, end);
+}
+
+// Little-endian singles and 16-bit numbers, as the buffer holds them.
+class LittleEndian {
+public:
+    LittleEndian& Singles(std::initializer_list<float> values)
+    {
+        for (const float v : values)
+            Put(std::bit_cast<std::uint32_t>(v), 4);
+        return *this;
+    }
+    LittleEndian& Shorts(std::initializer_list<std::uint16_t> values)
+    {
+        for (const std::uint16_t v : values)
+            Put(v, 2);
+        return *this;
+    }
+    LittleEndian& Zeros(std::size_t n)
+    {
+        bytes_.insert(bytes_.end(), n, 0);
+        return *this;
+    }
+    const ByteVector& Get() const { return bytes_; }
+
+private:
+    void Put(std::uint32_t v, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size; ++i)
+            bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    ByteVector bytes_;
+};
+
+TEST(GltfWriter, TexturedTriangle)
+{
+    const test::Glb glb = SplitGlb(WriteAs(Format::Gltf, *ReadModel(test::PinnedTriangle()), kSeed).object);
+    RandomGenerator random(kSeed);
+    const std::string red = Component(random.Random());
+    const std::string green = Component(random.Random());
+    const std::string blue = Component(random.Random());
+    EXPECT_EQ(
+        glb.json,
+        kAsset +
+            R"(,"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+            R"("meshes":[{"primitives":[{"attributes":{"POSITION":0,"TEXCOORD_0":1},"indices":2,"material":0}]}],)"
+            R"("materials":[{"name":"tri","pbrMetallicRoughness":{"baseColorFactor":[)" +
+            red + "," + green + "," + blue +
+            R"(,1],"baseColorTexture":{"index":0},"metallicFactor":0}}],)"
+            R"("textures":[{"source":0}],"images":[{"uri":"tri.TGA"}],)"
+            R"("accessors":[)"
+            R"({"bufferView":0,"byteOffset":0,"componentType":5126,"count":3,"type":"VEC3","min":[0.5,0,-2],"max":[1.5,1,-2]},)"
+            R"({"bufferView":1,"byteOffset":0,"componentType":5126,"count":3,"type":"VEC2"},)"
+            R"({"bufferView":2,"byteOffset":0,"componentType":5123,"count":3,"type":"SCALAR"}],)"
+            R"("bufferViews":[)"
+            R"({"buffer":0,"byteOffset":0,"byteLength":36,"byteStride":12,"target":34962},)"
+            R"({"buffer":0,"byteOffset":36,"byteLength":24,"byteStride":8,"target":34962},)"
+            R"({"buffer":0,"byteOffset":60,"byteLength":6,"target":34963}],)"
+            R"("buffers":[{"byteLength":66}]})");
+
+    // Points mirrored in z; v as the file holds it, from the top of the
+    // image; the face's corners counted from the primitive's first point.
+    const ByteVector bin = LittleEndian()
+                               .Singles({0.5f, 0, -2, 1.5f, 0, -2, 0.5f, 1, -2})
+                               .Singles({0.25f, 0.125f, 0.75f, 0.125f, 0.25f, 0.625f})
+                               .Shorts({0, 1, 2})
+                               .Zeros(2)
+                               .Get();
+    EXPECT_TRUE(SameBytes(glb.bin, bin));
+}
+
+// glTF allows no empty array and no empty buffer: a model without triangles
+// has a node and a scene, its materials, and no mesh, accessor or buffer.
+TEST(GltfWriter, ModelsWithoutTrianglesHaveNoMeshAndNoBuffer)
+{
+    const test::Glb empty = SplitGlb(WriteAs(Format::Gltf, *ReadModel(GmtModel{}), kSeed).object);
+    EXPECT_EQ(empty.json, kAsset + R"(,"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{}]})");
+    EXPECT_TRUE(empty.bin.empty());
+
+    GmtModel flat;
+    flat.groups = {test::StripGroup(2, "a"), test::StripGroup(3, "b")};
+    flat.groups[1].strip = {1, 1, 2};
+    const test::Glb glb = SplitGlb(WriteAs(Format::Gltf, *ReadModel(flat), kSeed).object);
+    EXPECT_EQ(glb.json.find("\"meshes\""), std::string::npos);
+    EXPECT_EQ(glb.json.find("\"accessors\""), std::string::npos);
+    EXPECT_EQ(glb.json.find("\"buffers\""), std::string::npos);
+    EXPECT_NE(glb.json.find(R"("materials":[{"name":"a",)"), std::string::npos);
+    EXPECT_NE(glb.json.find(R"(,{"name":"b",)"), std::string::npos);
+    EXPECT_TRUE(glb.bin.empty());
+}
+
+// Names are UTF-8 with JSON's escapes; an image name becomes a URI of one
+// segment, whatever bytes it holds.
+TEST(GltfWriter, NamesAndImageUris)
+{
+    GmtModel m;
+    m.groups = {test::StripGroup(3, "R\xE4"
+                                    "der \"\\\x01"),
+                test::StripGroup(3, std::string(1, '\0'))};
+    const test::Glb glb = SplitGlb(WriteAs(Format::Gltf, *ReadModel(m), kSeed).object);
+    EXPECT_NE(glb.json.find(R"({"name":"R)"
+                            "\xC3\xA4"
+                            R"(der \"\\\u0001",)"),
+              std::string::npos)
+        << glb.json;
+    EXPECT_NE(glb.json.find(R"({"name":"",)"), std::string::npos)
+        << "a name field that begins with a zero byte";
+
+    struct Row {
+        std::string name;
+        std::string uri;
+    };
+    const Row rows[] = {
+        {"paint.TGA", "paint.TGA"},
+        {"Tyre-2_a~.TGA", "Tyre-2_a~.TGA"},
+        {"my tex.TGA", "my%20tex.TGA"},
+        {"../up.TGA", "..%2Fup.TGA"},
+        {"c:\\x.TGA", "c%3A%5Cx.TGA"},
+        {"100%#?.TGA", "100%25%23%3F.TGA"},
+        {std::string(1, '\0') + ".TGA", "%00.TGA"},
+        {"\xE9t\xE9.TGA", "%C3%A9t%C3%A9.TGA"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(gltf::ImageUri(row.name), row.uri) << row.name;
+}
+
+} // namespace
+} // namespace morvane

@@ -1,0 +1,220 @@
+// Writes the files that the checks with other programs open: a few models
+// as OBJ and glTF, stand-in images under every name the files give them, and
+// expected.json, which says what each model holds.
+//   usage: make_interop_files SAMPLE.gmt FOLDER
+//
+// expected.json: {"seed": N, "models": [{"name", "obj", "glb", "groups":
+// [{"name", "objName", "triangles", "points", "image", "objImage",
+// "colour"}], "triangle": {"corners": [{"position", "texel"}], "normal"}}]}
+// with names as UTF-8, no image where a group has none, positions
+// right-handed (y up) and texels with v counted from the top of the image.
+// Only the pinned triangle model has "triangle".
+
+#include "GmtBuilder.h"
+#include "conversion/Conversion.h"
+#include "core/CodePage.h"
+#include "core/Failures.h"
+#include "core/Random.h"
+#include "gltf/JsonWriter.h"
+#include "model/GroupSpans.h"
+#include "obj/ObjWriter.h"
+#include "system/FileChannels.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace morvane;
+using namespace morvane::test;
+
+constexpr std::uint64_t kSeed = 11;
+
+// A 2 x 2 uncompressed true-colour TGA: enough for a reader to open.
+const std::vector<std::uint8_t> kStandInImage = {
+    0, 0, 2,   0, 0,   0, 0,   0, 0, 0,   0,   0,   2, 0, 2, 0, 24, 0, // header
+    0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255,                    // pixels
+};
+
+struct Model {
+    std::string name;
+    GmtModel gmt;
+    bool pinned = false;
+};
+
+// Names that end at white space in OBJ, characters beyond ASCII, JSON's
+// special characters, and an image name with a space.
+GmtModel OddNames()
+{
+    GmtModel m;
+    m.groups = {StripGroup(3, "two words"),
+                StripGroup(4, "R\xE4"
+                              "der \x80"),
+                StripGroup(3, "say \"hi\"\\")};
+    m.groups[0].textures = {"my tex.dds"};
+    m.groups[1].textures = {"r\xE4"
+                            "d.dds"};
+    return m;
+}
+
+// Every group a primitive of its own, as many as a model may have.
+GmtModel ManyGroups()
+{
+    GmtModel m;
+    for (std::size_t g = 0; g < kMaxGroups; ++g) {
+        const std::string number = std::to_string(g);
+        m.groups.push_back(StripGroup(4, std::string("g").append(number)));
+        for (GmtVertex& v : m.groups.back().vertices)
+            v.x += static_cast<float>(g);
+        if (g % 2 == 0)
+            m.groups.back().textures = {std::string("t").append(number).append(".dds")};
+    }
+    return m;
+}
+
+void StandIn(const std::string& folder, const std::string& name)
+{
+    WriteFile(folder + "/" + name, kStandInImage);
+}
+
+void Convert(const std::string& gmt, Format format, MeshTables& tables)
+{
+    RandomGenerator random(kSeed);
+    ConvertFile(gmt, tables, random, {}, FileCalls::System(), format);
+}
+
+void Group(JsonWriter& json, const MeshTables& t, std::size_t g, const GroupSpan& span,
+           const std::array<double, 3>& colour)
+{
+    json.BeginObject();
+    json.Key("name");
+    json.String(CodePageToUtf8(t.GroupName[g]));
+    json.Key("objName");
+    json.String(ObjName(t.GroupName[g]));
+    json.Key("triangles");
+    json.Number(span.faces);
+    json.Key("points");
+    json.Number(span.points);
+    if (!t.GroupTexture[g].empty()) {
+        json.Key("image");
+        json.String(CodePageToUtf8(t.GroupTexture[g]));
+        json.Key("objImage");
+        json.String(ObjName(t.GroupTexture[g]));
+    }
+    json.Key("colour");
+    json.BeginArray();
+    for (const double c : colour)
+        json.Number(static_cast<double>(static_cast<float>(c)));
+    json.EndArray();
+    json.EndObject();
+}
+
+void Pinned(JsonWriter& json)
+{
+    struct CornerOf {
+        std::array<double, 3> position;
+        std::array<double, 2> texel;
+    };
+    // PinnedTriangle() right-handed, corners in their turning order; v from
+    // the top.
+    const CornerOf corners[] = {
+        {{0.5, 0, -2}, {0.25, 0.125}}, {{1.5, 0, -2}, {0.75, 0.125}}, {{0.5, 1, -2}, {0.25, 0.625}}};
+    json.Key("triangle");
+    json.BeginObject();
+    json.Key("corners");
+    json.BeginArray();
+    for (const CornerOf& c : corners) {
+        json.BeginObject();
+        json.Key("position");
+        json.BeginArray();
+        for (const double v : c.position)
+            json.Number(v);
+        json.EndArray();
+        json.Key("texel");
+        json.BeginArray();
+        for (const double v : c.texel)
+            json.Number(v);
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("normal");
+    json.BeginArray();
+    for (const double v : {0.0, 0.0, 1.0})
+        json.Number(v);
+    json.EndArray();
+    json.EndObject();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: make_interop_files SAMPLE.gmt FOLDER\n";
+        return 2;
+    }
+    const std::string folder = argv[2];
+    std::vector<Model> models = {{"triangle", PinnedTriangle(), true},
+                                 {"mixed", MixedGroups()},
+                                 {"odd", OddNames()},
+                                 {"many", ManyGroups()}};
+    try {
+        std::filesystem::create_directories(folder);
+        auto tables = std::make_unique<MeshTables>();
+        OutputFile expected(folder + "/expected.json");
+        JsonWriter json(expected);
+        json.BeginObject();
+        json.Key("seed");
+        json.Number(static_cast<std::size_t>(kSeed));
+        json.Key("models");
+        json.BeginArray();
+        WriteFile(folder + "/sample.gmt", ReadFile(argv[1]));
+        models.insert(models.begin(), {"sample", {}});
+        for (const Model& model : models) {
+            const std::string gmt = folder + "/" + model.name + ".gmt";
+            if (model.name != "sample")
+                WriteFile(gmt, BuildGmt(model.gmt));
+            Convert(gmt, Format::Obj, *tables);
+            Convert(gmt, Format::Gltf, *tables);
+
+            json.BeginObject();
+            json.Key("name");
+            json.String(model.name);
+            json.Key("obj");
+            json.String(model.name + ".obj");
+            json.Key("glb");
+            json.String(model.name + ".glb");
+            json.Key("groups");
+            json.BeginArray();
+            const std::vector<GroupSpan> spans = GroupSpans(*tables);
+            RandomGenerator random(kSeed);
+            for (std::size_t g = 1; g <= tables->GroupCount; ++g) {
+                std::array<double, 3> colour{};
+                for (double& c : colour)
+                    c = random.Random();
+                Group(json, *tables, g, spans[g - 1], colour);
+                if (!tables->GroupTexture[g].empty()) {
+                    StandIn(folder, CodePageToUtf8(tables->GroupTexture[g]));
+                    StandIn(folder, ObjName(tables->GroupTexture[g]));
+                }
+            }
+            json.EndArray();
+            if (model.pinned)
+                Pinned(json);
+            json.EndObject();
+        }
+        json.EndArray();
+        json.EndObject();
+        expected.Commit();
+    } catch (const Failure& failure) {
+        std::cerr << "make_interop_files: " << failure.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
