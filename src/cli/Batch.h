@@ -1,7 +1,7 @@
 // A batch of conversions for the command line, on one or more workers.
 #pragma once
 
-#include "cli/BatchPaths.h"
+#include "conversion/BatchPaths.h"
 #include "conversion/Conversion.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // morvane-cli: converts GTR models to LightWave objects from a terminal.
 
 #include "cli/Batch.h"
-#include "cli/BatchPaths.h"
+#include "conversion/BatchPaths.h"
 #include "core/Failures.h"
 #include "system/Console.h"
 #include "system/Interrupts.h"
@@ -151,10 +151,10 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     options.seed = seedText ? *ParseSeed(*seedText) : morvane::ClockSeed();
     options.format = formats.at(format);
 
-    std::vector<morvane::cli::BatchItem> batch = morvane::cli::ExpandPaths(paths);
-    morvane::cli::FindSharedOutputs(batch, options.format);
-    for (const morvane::cli::BatchItem& item : batch) {
-        if (item.sharesOutputWith != morvane::cli::kNoPosition)
+    std::vector<morvane::BatchItem> batch = morvane::ExpandPaths(paths);
+    morvane::FindSharedOutputs(batch, options.format);
+    for (const morvane::BatchItem& item : batch) {
+        if (item.sharesOutputWith != morvane::kNoPosition)
             std::cerr << kProgram << ": warning: " << batch[item.sharesOutputWith].path << " and "
                       << item.path << " both write " << morvane::OutputPath(item.path, options.format)
                       << "; the later one replaces the earlier.\n";

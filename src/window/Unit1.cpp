@@ -1,6 +1,6 @@
 #include "window/Unit1.h"
 
-#include "cli/BatchPaths.h"
+#include "conversion/BatchPaths.h"
 #include "conversion/Conversion.h"
 #include "window/Shell.h"
 #include "window/StatusTexts.h"
@@ -84,7 +84,7 @@ void TForm1::OpenFiles(const std::vector<std::string>& paths)
 {
     SeedGenerator();
     const BusyForm busy(*this);
-    for (const morvane::cli::BatchItem& item : morvane::cli::ExpandPaths(paths)) {
+    for (const morvane::BatchItem& item : morvane::ExpandPaths(paths)) {
         // A folder that could not be read fails at its place in the batch.
         if (!item.failure.empty())
             throw std::runtime_error(item.failure);

@@ -1,4 +1,4 @@
-#include "cli/BatchPaths.h"
+#include "conversion/BatchPaths.h"
 
 #include "conversion/Conversion.h"
 #include "system/FileChannels.h"
@@ -10,7 +10,7 @@
 #include <map>
 #include <system_error>
 
-namespace morvane::cli {
+namespace morvane {
 
 namespace fs = std::filesystem;
 
@@ -109,4 +109,4 @@ void FindSharedOutputs(std::vector<BatchItem>& items, Format format)
     }
 }
 
-} // namespace morvane::cli
+} // namespace morvane

@@ -1,5 +1,5 @@
-// The files a command line names: a file stands for itself, a folder for
-// every .gmt file below it.
+// The files a batch names, on the command line or dropped onto the window: a
+// file stands for itself, a folder for every .gmt file below it.
 #pragma once
 
 #include "conversion/Conversion.h"
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace morvane::cli {
+namespace morvane {
 
 inline constexpr std::size_t kNoPosition = std::numeric_limits<std::size_t>::max();
 
@@ -34,4 +34,4 @@ std::vector<BatchItem> ExpandPaths(const std::vector<std::string>& arguments);
 // spelled. (OBJ objects that share their path share their library too.)
 void FindSharedOutputs(std::vector<BatchItem>& items, Format format);
 
-} // namespace morvane::cli
+} // namespace morvane
