@@ -735,7 +735,9 @@ TEST(Cli, AnUnreadableFolderIsAFailureOfItsOwn)
 
     for (const char* folder : {"a", "c", "d", "e", "f", "g", "h"})
         fs::remove(dir / "t/" + folder + "/x.lwo");
-    const CliRun stopped = Cli(dir.Path(), {"t"}, *as);
+    // One worker: by default every core converts, and another worker may
+    // start later files before the folder's failure is known.
+    const CliRun stopped = Cli(dir.Path(), {"-j", "1", "t"}, *as);
     EXPECT_EQ(stopped.status, 1);
     EXPECT_EQ(stopped.err, "morvane-cli: t/b: File access denied.\n");
     EXPECT_EQ(stopped.out, "t/a/x.gmt -> t/a/x.lwo (7 points, 3 triangles, 2 surfaces)\n");
