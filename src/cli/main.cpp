@@ -10,12 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <map>
 #include <new>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -28,18 +28,6 @@ constexpr std::size_t kMaxJobs = 256;
 void PrintFailure(const std::string& path, const std::string& message)
 {
     std::cerr << kProgram << ": " << path << ": " << morvane::Sentence(message) << '\n';
-}
-
-// A seed is a decimal number that fits 64 bits, and nothing else: no sign,
-// no blank, no other base.
-std::optional<std::uint64_t> ParseSeed(std::string_view text)
-{
-    std::uint64_t seed = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, seed);
-    if (text.empty() || error != std::errc() || stop != end)
-        return std::nullopt;
-    return seed;
 }
 
 // The report lines, each written out at once. A closed standard output ends
@@ -112,7 +100,7 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     app.add_option("--seed", seedText, "Seed of the surface colours, for reproducible output: 0 to 2^64 - 1")
         ->check(CLI::Validator(
             [](const std::string& text) {
-                return ParseSeed(text) ? std::string() : "a seed is a decimal number from 0 to 2^64 - 1";
+                return morvane::ParseSeed(text) ? std::string() : "a seed is a decimal number from 0 to 2^64 - 1";
             },
             "SEED"));
     // Every output is the same whatever the number of workers, so by default
@@ -148,7 +136,7 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
                   << " --help' for more.\n";
         return kExitUsage;
     }
-    options.seed = seedText ? *ParseSeed(*seedText) : morvane::ClockSeed();
+    options.seed = seedText ? *morvane::ParseSeed(*seedText) : morvane::ClockSeed();
     options.format = formats.at(format);
 
     std::vector<morvane::BatchItem> batch = morvane::ExpandPaths(paths);

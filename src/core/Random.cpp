@@ -1,5 +1,6 @@
 #include "core/Random.h"
 
+#include <charconv>
 #include <chrono>
 
 namespace morvane {
@@ -35,6 +36,16 @@ std::uint64_t ClockSeed()
     const auto now = system_clock::now();
     const auto sinceMidnight = now - floor<days>(now);
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(sinceMidnight).count());
+}
+
+std::optional<std::uint64_t> ParseSeed(std::string_view text)
+{
+    std::uint64_t seed = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, seed);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return seed;
 }
 
 } // namespace morvane

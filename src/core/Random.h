@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace morvane {
 
@@ -24,5 +26,9 @@ private:
 
 // Milliseconds since midnight UTC, the seed of a batch run without one.
 std::uint64_t ClockSeed();
+
+// A seed given as text: a decimal number that fits 64 bits, and nothing
+// else (no sign, no blank, no other base).
+std::optional<std::uint64_t> ParseSeed(std::string_view text);
 
 } // namespace morvane

@@ -5,12 +5,10 @@
 #include "window/Shell.h"
 #include "window/StatusTexts.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
-#include <string_view>
-#include <system_error>
 
 TForm1* Form1 = nullptr;
 
@@ -94,14 +92,8 @@ void TForm1::OpenFiles(const std::vector<std::string>& paths)
 
 void TForm1::SeedGenerator()
 {
-    std::uint64_t seed = morvane::ClockSeed();
-    if (const char* fixed = std::getenv(kSeedVariable)) {
-        // Only a whole decimal number counts; anything else leaves the clock.
-        const std::string_view text(fixed);
-        std::uint64_t value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error == std::errc() && end == text.data() + text.size() && !text.empty())
-            seed = value;
-    }
-    random_.Randomize(seed);
+    // Only a whole decimal number counts; anything else leaves the clock.
+    const char* fixed = std::getenv(kSeedVariable);
+    const std::optional<std::uint64_t> seed = fixed != nullptr ? morvane::ParseSeed(fixed) : std::nullopt;
+    random_.Randomize(seed.value_or(morvane::ClockSeed()));
 }
