@@ -5,6 +5,7 @@
 #include "core/Failures.h"
 #include "system/Console.h"
 #include "system/Interrupts.h"
+#include "system/Temporaries.h"
 
 #include <CLI/CLI.hpp>
 
@@ -44,7 +45,7 @@ public:
             return;
         const int error = errno;
         if (error == EPIPE)
-            morvane::AbandonRun(morvane::kExitClosedOutput);
+            morvane::RemoveTemporariesAndExit(morvane::kExitClosedOutput);
         failed_ = true;
         std::cerr << kProgram << ": write error: " << std::strerror(error) << '\n';
     }

@@ -1,7 +1,8 @@
-// How a run ends before its time. Whatever ends it, an interrupt or a caller
-// that must stop at once, first removes the temporary files of the objects
-// being written, so that no part of a half-written object stays behind, and
-// then ends the process without another word.
+// How a run ends before its time. An interrupt first removes the temporary
+// files of the objects being written, so that no part of a half-written
+// object stays behind, and then ends the process without another word; a
+// caller that must stop at once does the same through
+// RemoveTemporariesAndExit (system/Temporaries.h).
 #pragma once
 
 namespace morvane {
@@ -19,9 +20,5 @@ inline constexpr int kExitClosedOutput = kExitBySignal + 13;
 // the process. On Windows the console's Ctrl-C, Ctrl-Break and close events
 // take the place of the signals.
 void InstallInterruptHandlers();
-
-// Removes the temporaries in progress and ends the process at once with
-// `status`, as an interrupt does.
-[[noreturn]] void AbandonRun(int status);
 
 } // namespace morvane

@@ -20,9 +20,7 @@ void InstallInterruptHandlers()
 {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    for (int signal : posix::kInterruptSignals)
-        sigaddset(&action.sa_mask, signal);
+    action.sa_mask = posix::InterruptSet();
     for (int signal : posix::kInterruptSignals) {
         struct sigaction previous {};
         if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
@@ -31,11 +29,6 @@ void InstallInterruptHandlers()
     // EPIPE and EFBIG then reach the writer as failed writes.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-}
-
-void AbandonRun(int status)
-{
-    RemoveTemporariesAndExit(status);
 }
 
 } // namespace morvane

@@ -27,20 +27,11 @@ void Give() noexcept
     taken.notify_one();
 }
 
-sigset_t InterruptSet()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : posix::kInterruptSignals)
-        sigaddset(&set, signal);
-    return set;
-}
-
 } // namespace
 
 TemporaryNames::TemporaryNames()
 {
-    const sigset_t interrupts = InterruptSet();
+    const sigset_t interrupts = posix::InterruptSet();
     pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
     Take();
 }
@@ -56,7 +47,7 @@ void RemoveTemporariesAndExit(int status) noexcept
     // With the interrupts blocked no handler can run on this thread while it
     // holds the list. The spin is plain: the holder is another thread, busy
     // for one system call.
-    const sigset_t interrupts = InterruptSet();
+    const sigset_t interrupts = posix::InterruptSet();
     pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
     while (taken.test_and_set(std::memory_order_acquire)) {
     }

@@ -36,9 +36,4 @@ void InstallInterruptHandlers()
     ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
-void AbandonRun(int status)
-{
-    RemoveTemporariesAndExit(status);
-}
-
 } // namespace morvane
