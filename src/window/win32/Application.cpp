@@ -1,7 +1,7 @@
 #include "window/Toolkit.h"
 
 #include "window/win32/Native.h"
-#include "window/win32/Text.h"
+#include "system/windows/Utf16.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -67,7 +67,7 @@ std::vector<std::string> Arguments(int, char**)
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> result;
     for (int i = 1; i < count; ++i)
-        result.push_back(win32::Narrow(arguments[i]));
+        result.push_back(Utf8FromWide(arguments[i]));
     LocalFree(arguments);
     return result;
 }
@@ -97,7 +97,7 @@ int RunMessageLoop(Form& mainForm)
 void ShowStopBox(const Form* owner, const std::string& text, const std::string& caption)
 {
     const HWND window = owner != nullptr ? owner->Handle().handle : nullptr;
-    MessageBoxW(window, win32::Widen(text).c_str(), win32::Widen(caption).c_str(),
+    MessageBoxW(window, ReadableWide(text).c_str(), ReadableWide(caption).c_str(),
                 MB_OK | MB_ICONSTOP | (window == nullptr ? MB_TASKMODAL : 0));
 }
 

@@ -2,7 +2,7 @@
 
 #include "window/win32/Native.h"
 #include "window/win32/Resources.h"
-#include "window/win32/Text.h"
+#include "system/windows/Utf16.h"
 
 #include <shellapi.h>
 
@@ -75,7 +75,7 @@ HFONT MakeFont(const FormDescription& form, UINT dpi, bool underline)
     const int height = -MulDiv(form.fontPoints, static_cast<int>(dpi), kPointsPerInch);
     return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       win32::Widen(form.fontName).c_str());
+                       ReadableWide(form.fontName).c_str());
 }
 
 int Scale(int pixels, UINT dpi)
@@ -167,7 +167,7 @@ std::vector<std::string> DroppedFiles(HDROP drop)
     for (UINT i = 0; i < count; ++i) {
         std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
         path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-        paths.push_back(win32::Narrow(path));
+        paths.push_back(Utf8FromWide(path));
     }
     return paths;
 }
@@ -256,13 +256,13 @@ Control::~Control() = default;
 
 void Label::SetCaption(std::string_view caption)
 {
-    SetWindowTextW(Handle().handle, win32::Widen(caption).c_str());
+    SetWindowTextW(Handle().handle, ReadableWide(caption).c_str());
     FitToCaption(Handle(), Owner().Handle());
 }
 
 std::string Label::Caption() const
 {
-    return win32::Narrow(WindowText(Handle().handle));
+    return Utf8FromWide(WindowText(Handle().handle));
 }
 
 Form::Native::~Native()
@@ -278,11 +278,11 @@ Form::Native::~Native()
 
 Form::Form(const FormDescription& description) : native_(std::make_unique<Native>(description))
 {
-    const std::wstring className = win32::Widen(description.className);
+    const std::wstring className = ReadableWide(description.className);
     RegisterFormClass(className);
     Native& form = *native_;
     form.handle =
-        CreateWindowExW(kFormExStyle, className.c_str(), win32::Widen(description.caption).c_str(),
+        CreateWindowExW(kFormExStyle, className.c_str(), ReadableWide(description.caption).c_str(),
                         kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, Instance(), this);
     if (form.handle == nullptr)
         throw std::runtime_error("cannot create the window of a form");
@@ -290,7 +290,7 @@ Form::Form(const FormDescription& description) : native_(std::make_unique<Native
     int id = kFirstControlId;
     for (const ControlDescription& control : description.controls) {
         const HWND handle = CreateWindowExW(
-            0, ControlClass(control.kind), win32::Widen(control.caption).c_str(), ControlStyle(control), 0, 0,
+            0, ControlClass(control.kind), ReadableWide(control.caption).c_str(), ControlStyle(control), 0, 0,
             0, 0, form.handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), Instance(), nullptr);
         if (handle == nullptr)
             throw std::runtime_error("cannot create the control " + std::string(control.name));

@@ -1,7 +1,7 @@
 #include "window/Shell.h"
 
 #include "window/win32/Native.h"
-#include "window/win32/Text.h"
+#include "system/windows/Utf16.h"
 
 #include <shellapi.h>
 
@@ -9,7 +9,7 @@ namespace morvane {
 
 void ShellOpen(const Form& owner, const std::string& address)
 {
-    ShellExecuteW(owner.Handle().handle, L"open", win32::Widen(address).c_str(), nullptr, nullptr,
+    ShellExecuteW(owner.Handle().handle, L"open", ReadableWide(address).c_str(), nullptr, nullptr,
                   SW_SHOWNORMAL);
 }
 
