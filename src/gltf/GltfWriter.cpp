@@ -16,23 +16,6 @@ namespace {
 
 using namespace gltf;
 
-// Takes the bytes of the document only to count them, so that its length
-// can stand before it without the document being held in memory.
-class CountingOutput final : public OutputChannel {
-public:
-    std::size_t Count()
-    {
-        Flush();
-        return count_;
-    }
-
-protected:
-    void Drain(const std::uint8_t*, std::size_t n) override { count_ += n; }
-
-private:
-    std::size_t count_ = 0;
-};
-
 void WriteU32LE(OutputChannel& out, std::size_t v)
 {
     out.Put(std::array<std::uint8_t, 4>{
@@ -98,9 +81,12 @@ void WriteBuffer(const MeshTables& t, const Layout& layout, OutputChannel& out)
 void WriteGltfFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random)
 {
     const Layout layout = PlanLayout(t, random);
-    CountingOutput counter;
-    WriteDocument(t, layout, counter);
-    const std::size_t documentSize = counter.Count();
+    // The document is made first, so that its length can stand before it;
+    // with 256 groups it is 170 KB.
+    MemoryOutput document;
+    WriteDocument(t, layout, document);
+    const std::vector<std::uint8_t>& documentBytes = document.Bytes();
+    const std::size_t documentSize = documentBytes.size();
     const std::size_t bufferSize = layout.BufferSize();
     const bool hasBuffer = bufferSize > 0;
 
@@ -114,7 +100,7 @@ void WriteGltfFile(const MeshTables& t, OutputChannel& out, RandomGenerator& ran
 
     WriteU32LE(out, Padded(documentSize));
     out.Put(kJsonChunk);
-    WriteDocument(t, layout, out);
+    out.Put(std::string_view(reinterpret_cast<const char*>(documentBytes.data()), documentSize));
     Pad(out, documentSize, kJsonPadding);
 
     if (hasBuffer) {
