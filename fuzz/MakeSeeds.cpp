@@ -31,7 +31,7 @@ GmtModel TexturedQuad()
 
 // Skipped records, degenerate joins, a group without vertices, strips too
 // short to hold a triangle, and bytes after the last record.
-GmtModel MixedGroups()
+GmtModel RaggedGroups()
 {
     GmtModel model;
     model.skipCountA = 1;
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     const std::vector<std::pair<std::string, GmtModel>> seeds = {
         {"empty.gmt", Empty()},
         {"textured-quad.gmt", TexturedQuad()},
-        {"mixed-groups.gmt", MixedGroups()},
+        {"mixed-groups.gmt", RaggedGroups()},
         {"odd-names.gmt", OddNames()},
         {"edge-floats.gmt", EdgeFloats()},
         {"short-of-records.gmt", ShortOfRecords()},
