@@ -2,6 +2,7 @@
 
 #include "cli/Batch.h"
 #include "conversion/BatchPaths.h"
+#include "conversion/TextureDelivery.h"
 #include "core/Failures.h"
 #include "system/Console.h"
 #include "system/Interrupts.h"
@@ -115,6 +116,14 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     app.add_option("--format", format, "Output format: lwo (default), obj (with its .mtl) or gltf (.glb)")
         ->check(CLI::IsMember(formats));
     app.add_flag("-q,--quiet", quiet, "Print nothing for the files that convert");
+    bool textures = false;
+    std::vector<std::string> textureFolders;
+    app.add_flag("--textures", textures,
+                 "Deliver each model's pictures with it: TGA files for lwo, PNG files for obj, embedded for gltf");
+    app.add_option("--texture-dir", textureFolders,
+                   "Also look for pictures in DIR, after the model's folder (repeatable; implies --textures)")
+        ->type_name("DIR")
+        ->allow_extra_args(false);
     // "/models/car.gmt" is a path on every system, never a Windows-style option.
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgram) + " " + MORVANE_VERSION);
@@ -133,12 +142,19 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << kProgram << ": " << e.what() << "\nUsage: " << kProgram
-                  << " [-k] [-q] [-j N] [--seed N] [--format lwo|obj|gltf] PATH...\nTry '" << kProgram
+                  << " [-k] [-q] [-j N] [--seed N] [--format lwo|obj|gltf] [--textures] [--texture-dir DIR]..."
+                     " PATH...\nTry '"
+                  << kProgram
                   << " --help' for more.\n";
         return kExitUsage;
     }
     options.seed = seedText ? *morvane::ParseSeed(*seedText) : morvane::ClockSeed();
     options.format = formats.at(format);
+    std::optional<morvane::TextureStore> pictures;
+    if (textures || !textureFolders.empty()) {
+        pictures.emplace(std::move(textureFolders), morvane::PictureKindOf(options.format));
+        options.textures = &*pictures;
+    }
 
     std::vector<morvane::BatchItem> batch = morvane::ExpandPaths(paths);
     morvane::FindSharedOutputs(batch, options.format);
@@ -156,6 +172,8 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
         batch, options, [&](std::size_t position, const morvane::cli::FileOutcome& outcome) {
             progress.Clear();
             if (outcome.result) {
+                for (const std::string& warning : outcome.result->warnings)
+                    std::cerr << kProgram << ": warning: " << outcome.input << ": " << warning << '\n';
                 if (!quiet) {
                     const auto& r = *outcome.result;
                     out.Line(outcome.input + " -> " + r.output + " (" + std::to_string(r.points) +

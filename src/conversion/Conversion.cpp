@@ -1,5 +1,6 @@
 #include "conversion/Conversion.h"
 
+#include "conversion/TextureDelivery.h"
 #include "gltf/GltfWriter.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
@@ -43,7 +44,7 @@ void CheckLibraryName(std::string_view name)
 // Writes the object of `tables` to `output`, never through a link to
 // `source`, the model it was read from.
 void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCalls& calls, Format format,
-                 const std::string& output, const InputFile& source)
+                 const std::string& output, const InputFile& source, const GroupImages* images)
 {
     if (format == Format::Obj) {
         const std::string libraryPath = tables.BaseName + std::string(kMaterialLibraryExtension);
@@ -52,7 +53,7 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
         OutputFile object(output, calls, &source);
         OutputFile materials(libraryPath, calls, &source);
         WriteObjFile(tables, object, library);
-        WriteMtlFile(tables, materials, random);
+        WriteMtlFile(tables, materials, random, images);
         // Every byte of both is out before either goes into place; the
         // library goes first, so the object never names a missing one.
         object.Flush();
@@ -63,7 +64,7 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
     }
     OutputFile out(output, calls, &source);
     if (format == Format::Gltf)
-        WriteGltfFile(tables, out, random);
+        WriteGltfFile(tables, out, random, images);
     else
         WriteLwoFile(tables, out, random);
     out.Commit();
@@ -135,7 +136,8 @@ std::string MaterialLibraryPath(std::string_view path)
 }
 
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
-                             const std::function<void(Stage)>& onStage, const FileCalls& calls, Format format)
+                             const std::function<void(Stage)>& onStage, const FileCalls& calls, Format format,
+                             TextureStore* textures)
 {
     const auto report = [&](Stage stage) {
         if (onStage)
@@ -150,7 +152,10 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
     report(Stage::Writing);
     ConversionResult result;
     result.output = tables.BaseName + std::string(Extension(format));
-    WriteObject(tables, random, calls, format, result.output, input);
+    GroupImages images;
+    if (textures != nullptr)
+        images = DeliverTextures(tables, format, path, result.output, *textures, calls, result.warnings);
+    WriteObject(tables, random, calls, format, result.output, input, textures != nullptr ? &images : nullptr);
     report(Stage::Ready);
 
     result.points = tables.VertexTotal;

@@ -3,6 +3,7 @@
 // as LWO2 (the window's and the default format), OBJ or glTF.
 #pragma once
 
+#include "conversion/TextureStore.h"
 #include "core/Random.h"
 #include "model/MeshTables.h"
 #include "system/FileChannels.h"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvane {
 
@@ -35,6 +37,8 @@ struct ConversionResult {
     std::size_t points = 0;
     std::size_t triangles = 0;
     std::size_t surfaces = 0;
+    // What could not be delivered with the object: "skin.dds: not found".
+    std::vector<std::string> warnings;
 };
 
 // Converts the GMT file at `path` to OutputPath(path, format). `onStage`
@@ -42,9 +46,12 @@ struct ConversionResult {
 // read and Ready once the object is in place. Every failure propagates; the
 // input is never written to, and the object replaces an earlier file of its
 // name only once it is complete. An OBJ object and its library are both
-// complete before the library goes into place, then the object.
+// complete before the library goes into place, then the object. With
+// `textures`, the model's pictures travel with it (TextureDelivery.h), in
+// place before the object.
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
                              const std::function<void(Stage)>& onStage = {},
-                             const FileCalls& calls = FileCalls::System(), Format format = Format::Lwo);
+                             const FileCalls& calls = FileCalls::System(), Format format = Format::Lwo,
+                             TextureStore* textures = nullptr);
 
 } // namespace morvane
