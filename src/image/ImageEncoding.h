@@ -12,7 +12,7 @@ namespace morvane {
 
 std::vector<std::uint8_t> EncodePng(const Image& image);
 
-// Run-length encoded, bottom row first.
+// Run-length encoded, top row first.
 std::vector<std::uint8_t> EncodeTga(const Image& image);
 
 } // namespace morvane

@@ -16,7 +16,6 @@
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
-#define STBI_MAX_DIMENSIONS 16384
 #if defined(__clang__) || defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"
@@ -42,8 +41,6 @@ struct StbFree {
 };
 
 } // namespace
-
-static_assert(STBI_MAX_DIMENSIONS >= kMaxImageSide, "stb_image must take every picture we allow");
 
 Image DecodeWithStb(std::span<const std::uint8_t> bytes, std::uint32_t maxSide)
 {

@@ -2,6 +2,7 @@
 // delivered beside the objects.
 #include "image/ImageEncoding.h"
 
+#include <algorithm>
 #include <mutex>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -27,6 +28,8 @@ namespace {
 
 constexpr std::size_t kChannels = 4;
 constexpr std::size_t kOpaqueChannels = 3;
+constexpr std::size_t kTgaDescriptorOffset = 17;
+constexpr std::uint8_t kTgaTopFirst = 0x20;
 
 // Chosen by measurement (docs/PERFORMANCE.md): the car's pictures are
 // within 2% of the smallest the library makes, at a third of the time.
@@ -50,25 +53,30 @@ void Configure()
     });
 }
 
-// The pixels as the file will hold them: without alpha when it says nothing.
+// The pixels as the file will hold them: without alpha when it says nothing,
+// and with the rows in reverse order when `bottomUp`.
 struct Pixels {
-    std::vector<std::uint8_t> opaque;
+    std::vector<std::uint8_t> copy;
     const std::uint8_t* data;
     int channels;
 };
 
-Pixels PixelsOf(const Image& image)
+Pixels PixelsOf(const Image& image, bool bottomUp = false)
 {
-    if (TransparencyOf(image) != Transparency::Opaque)
+    const bool opaque = TransparencyOf(image) == Transparency::Opaque;
+    if (!opaque && !bottomUp)
         return {{}, image.rgba.data(), static_cast<int>(kChannels)};
-    Pixels pixels{{}, nullptr, static_cast<int>(kOpaqueChannels)};
-    const std::size_t count = image.rgba.size() / kChannels;
-    pixels.opaque.resize(count * kOpaqueChannels);
-    for (std::size_t p = 0; p < count; ++p) {
-        for (std::size_t c = 0; c < kOpaqueChannels; ++c)
-            pixels.opaque[p * kOpaqueChannels + c] = image.rgba[p * kChannels + c];
+    const std::size_t channels = opaque ? kOpaqueChannels : kChannels;
+    Pixels pixels{{}, nullptr, static_cast<int>(channels)};
+    pixels.copy.resize(std::size_t{image.width} * image.height * channels);
+    for (std::size_t y = 0; y < image.height; ++y) {
+        const std::size_t row = bottomUp ? image.height - 1 - y : y;
+        for (std::size_t x = 0; x < image.width; ++x) {
+            const std::uint8_t* in = image.rgba.data() + (y * image.width + x) * kChannels;
+            std::copy(in, in + channels, pixels.copy.data() + (row * image.width + x) * channels);
+        }
     }
-    pixels.data = pixels.opaque.data();
+    pixels.data = pixels.copy.data();
     return pixels;
 }
 
@@ -89,11 +97,16 @@ std::vector<std::uint8_t> EncodePng(const Image& image)
 std::vector<std::uint8_t> EncodeTga(const Image& image)
 {
     Configure();
-    const Pixels pixels = PixelsOf(image);
+    // The library writes the bottom row first and says so. Some readers
+    // (ImageMagick 6 among them) take every TGA file top row first, which
+    // both orders agree on only when the file says it: so the rows go in
+    // reverse, and the header says they start at the top.
+    const Pixels pixels = PixelsOf(image, true);
     std::vector<std::uint8_t> out;
     if (stbi_write_tga_to_func(Append, &out, static_cast<int>(image.width), static_cast<int>(image.height),
                                pixels.channels, pixels.data) == 0)
         throw std::bad_alloc();
+    out[kTgaDescriptorOffset] |= kTgaTopFirst;
     return out;
 }
 
