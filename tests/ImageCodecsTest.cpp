@@ -227,10 +227,8 @@ TEST(DecodingFailures, TheLimitIs16384PixelsASide)
     dds[16] = 0x01; // width, little-endian: 16385
     dds[17] = 0x40;
     ByteVector png = ReadFile(dir / "a.png");
-    png[16 + 2] = 0x40; // the header's width and height, big-endian: 16385 (its checksum is not checked)
+    png[16 + 2] = 0x40; // the header's width, big-endian: 16385 (its checksum is not checked)
     png[16 + 3] = 0x01;
-    png[16 + 4 + 2] = 0x40;
-    png[16 + 4 + 3] = 0x01;
     for (const ByteVector& bytes : {dds, png})
         EXPECT_EQ(FailureOf(bytes), "larger than 16384 x 16384 pixels");
 }
