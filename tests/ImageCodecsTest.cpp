@@ -103,7 +103,6 @@ const DecodeCase kDecodeCases[] = {
     {"TgaRaw24BottomFirst", "-alpha off -flip -orient BottomLeft -compress None", "a.tga", Alpha::Opaque, 0, true},
     {"TgaRaw32BottomFirst", "-flip -orient BottomLeft -compress None", "a.tga", Alpha::Blend, 0, true},
     {"DdsDxt1", "-alpha off -define dds:compression=dxt1 -define dds:mipmaps=3", "a.dds", Alpha::Opaque, 8},
-    {"DdsDxt1OneBitAlpha", "-define dds:compression=dxt1 -define dds:mipmaps=0", "a.dds", Alpha::Mask, 8},
     {"DdsDxt3", "-define dds:compression=dxt3", "a.dds", Alpha::Blend, 8},
     {"DdsDxt5", "-define dds:compression=dxt5 -define dds:mipmaps=2", "a.dds", Alpha::Blend, 8},
     {"DdsUncompressed24", "-alpha off -define dds:compression=none", "a.dds", Alpha::Opaque, 0},
@@ -130,6 +129,21 @@ TEST_P(Decoding, GivesThePixelsImageMagickReads)
 
 INSTANTIATE_TEST_SUITE_P(Files, Decoding, ::testing::ValuesIn(kDecodeCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// ImageMagick writes no DXT1 block with 1-bit alpha, but reads one.
+TEST(DecodingDxt1, OneBitAlphaIsTransparentBlack)
+{
+    TempDir dir;
+    WriteFile(dir / "a.dds", test::OneBitAlphaDxt1());
+    RunConvert(std::string(MORVANE_CONVERT) + " '" + dir / "a.dds" + "' -depth 8 rgba:'" + dir / "back.rgba" + "'");
+    const Image image = DecodeImage(test::OneBitAlphaDxt1());
+    ASSERT_EQ(image.width, 8u);
+    ASSERT_EQ(image.height, 4u);
+    EXPECT_LE(LargestDifference(image.rgba, ReadFile(dir / "back.rgba")), 8);
+    // Pixel 3 of the first row: transparent black.
+    EXPECT_EQ(ByteVector(image.rgba.begin() + 12, image.rgba.begin() + 16), (ByteVector{0, 0, 0, 0}));
+    EXPECT_EQ(TransparencyOf(image), Transparency::Mask);
+}
 
 TEST(Transparency, TellsOpaqueCutOutAndBlended)
 {

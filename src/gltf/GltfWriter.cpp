@@ -80,7 +80,7 @@ void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupImages* i
         out.Put(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
         at = layout.imageOffsets[i] + png.size();
     }
-    Pad(out, layout.BufferSize(), kBinPadding);
+    Pad(out, at, kBinPadding);
 }
 
 } // namespace
