@@ -27,7 +27,7 @@ FileOutcome ConvertOne(const BatchItem& item, std::size_t position, const BatchO
         }
         RandomGenerator random(RandomGenerator::DeriveSeed(options.seed, position));
         outcome.result = ConvertFile(item.path, tables, random, {}, FileCalls::System(), options.format,
-                                     options.textures);
+                                     item.destination, options.textures);
     } catch (const Failure& failure) {
         outcome.failure = failure.what();
     } catch (const std::bad_alloc&) {

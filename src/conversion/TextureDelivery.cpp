@@ -17,6 +17,7 @@ constexpr std::size_t kClipExtensionLength = 4; // ".TGA", as the reader appends
 constexpr std::string_view kPngExtension = ".png";
 constexpr std::string_view kNotFound = "not found";
 constexpr std::string_view kNotAFileName = "its name cannot name a file beside the object";
+constexpr std::string_view kNoFolder = "pictures are not delivered beside standard output";
 
 // The name of the file beside the object; empty for glTF, which embeds it.
 std::string DeliveredFileName(const std::string& clipName, Format format)
@@ -77,6 +78,10 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
     GroupImages images;
     images.ofGroup.assign(t.GroupCount, kNoImage);
     const bool beside = format != Format::Gltf;
+    if (beside && objectPath == kStandardStream) {
+        warnings.emplace_back(kNoFolder);
+        return images;
+    }
     const std::string folder = FolderOf(objectPath);
     // Each picture once per model: by the file beside the object, or by the
     // source for glTF.

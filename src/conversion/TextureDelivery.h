@@ -20,7 +20,9 @@ namespace morvane {
 // with the files beside the object in place. What cannot be had (a picture
 // not found, or that does not decode) is added to `warnings`, as
 // "skin.dds: not found", and its groups are written as without pictures; a
-// file that cannot be written is a failure, as for the object.
+// file that cannot be written is a failure, as for the object. An LWO2
+// object on standard output has no folder for its pictures: one warning
+// says so.
 GroupImages DeliverTextures(const MeshTables& tables, Format format, const std::string& modelPath,
                             const std::string& objectPath, TextureStore& store, const FileCalls& calls,
                             std::vector<std::string>& warnings);
