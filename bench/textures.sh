@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Times a car of 20 textures of 1024 x 1024 (10 DXT1, 10 DXT5, made by
-# ImageMagick from plasma fractals, which compress about as badly as paint
-# does) converted with its pictures in each format, against the same
+# Times a car of 20 textures of 1024 x 1024 (10 DXT1, 10 DXT5 with a graded
+# alpha, made by ImageMagick from plasma fractals, which compress about as
+# badly as paint does) converted with its pictures in each format, against the same
 # conversion without them, on /dev/shm. Delivered pictures are removed
 # before every run: a picture already beside the object is left alone.
 #   usage: RUNS=10 bench/textures.sh [BUILD_DIR]
@@ -15,9 +15,13 @@ work="$(mktemp -d /dev/shm/morvane-textures.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_textured_car" "$work/car.gmt"
 for i in $(seq -w 0 19); do
-    kind=$([[ $((10#$i % 2)) -eq 0 ]] && echo dxt1 || echo dxt5)
-    convert -seed "$((10#$i + 1))" -size 1024x1024 plasma:fractal -define dds:compression="$kind" \
-        -define dds:mipmaps=0 "$work/paint$i.dds"
+    if [[ $((10#$i % 2)) -eq 0 ]]; then
+        kind=(-define dds:compression=dxt1)
+    else
+        kind=(\( +clone -colorspace gray \) -alpha off -compose CopyOpacity -composite -define dds:compression=dxt5)
+    fi
+    convert -seed "$((10#$i + 1))" -size 1024x1024 plasma:fractal "${kind[@]}" -define dds:mipmaps=0 \
+        "$work/paint$i.dds"
 done
 cli="$(cd "$build" && pwd)/src/cli/morvane-cli"
 clean="rm -f $work/*.TGA $work/*.png $work/car.lwo $work/car.obj $work/car.mtl $work/car.glb"

@@ -31,8 +31,9 @@ constexpr std::size_t kOpaqueChannels = 3;
 constexpr std::size_t kTgaDescriptorOffset = 17;
 constexpr std::uint8_t kTgaTopFirst = 0x20;
 
-// Chosen by measurement (docs/PERFORMANCE.md): the car's pictures are
-// within 2% of the smallest the library makes, at a third of the time.
+// Chosen by measurement (docs/PERFORMANCE.md): smooth pictures come out
+// within 2% of the library's smallest (level 9) for 12% less time; on noisy
+// ones every level gives the same size within 0.5%.
 constexpr int kPngLevel = 6;
 
 void Append(void* context, void* data, int size)
