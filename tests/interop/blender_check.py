@@ -47,22 +47,28 @@ def image_node_of(material):
 
 
 def image_of(material):
-    """The file name of a material's image, or "embedded" for one packed
-    into the file it came from."""
+    """The file name of a material's image, or "embedded" for one that came
+    from inside its file."""
     image = image_node_of(material)
     if image is None:
         return None
-    return 'embedded' if image.packed_file else bpy.path.basename(image.filepath)
+    return bpy.path.basename(image.filepath) if image.filepath else 'embedded'
 
 
-def colour_at(image, texel):
-    """The colour of the pixel of `image` at a texel with v from the bottom,
-    as the file holds it (Blender keeps 8-bit pixels unconverted)."""
-    width, height = image.size
+
+def pixels_of(image):
+    """The size and pixels of an image, kept past the next import."""
+    return (tuple(image.size), tuple(image.pixels)) if image else None
+
+
+def colour_at(pixels, texel):
+    """The colour of the pixel at a texel with v from the bottom, as the file
+    holds it (Blender keeps 8-bit pixels unconverted)."""
+    (width, height), values = pixels
     x = min(int(texel[0] * width), width - 1)
     y = min(int(texel[1] * height), height - 1)
     at = 4 * (y * width + x)
-    return tuple(image.pixels[at:at + 3])
+    return values[at:at + 3]
 
 
 def import_file(path):
@@ -87,7 +93,8 @@ def import_file(path):
             material = obj.material_slots[polygon.material_index].material
             name = material.name if material else ''
             images[name] = image_of(material)
-            image_data[name] = image_node_of(material)
+            if name not in image_data:
+                image_data[name] = pixels_of(image_node_of(material))
             corners = []
             for loop in polygon.loop_indices:
                 vertex = mesh.vertices[mesh.loops[loop].vertex_index]
