@@ -1314,6 +1314,9 @@ TEST(CliTextures, NamesStayInsideTheSearchedFolders)
     EXPECT_EQ(gltf.status, 0);
     EXPECT_EQ(gltf.err, "morvane-cli: warning: car.gmt: ../outside.dds: not found\n"
                         "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short\n");
+    // A texture folder that is not there is a usage error: a misspelt one
+    // would otherwise find nothing without a word.
+    EXPECT_EQ(Cli(dir / "model", {"--texture-dir", "nowhere", "car.gmt"}).status, 2);
     const CliRun lwo = Cli(dir / "model", {"--textures", "car.gmt"});
     EXPECT_EQ(lwo.status, 0);
     EXPECT_EQ(lwo.err, "morvane-cli: warning: car.gmt: ../outside.dds: its name cannot name a file beside the object\n"

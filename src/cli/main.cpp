@@ -212,7 +212,8 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     app.add_option("--texture-dir", textureFolders,
                    "Also look for pictures in DIR, after the model's folder (repeatable; implies --textures)")
         ->type_name("DIR")
-        ->allow_extra_args(false);
+        ->allow_extra_args(false)
+        ->check(CLI::ExistingDirectory);
     // "/models/car.gmt" is a path on every system, never a Windows-style option.
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgram) + " " + MORVANE_VERSION);
