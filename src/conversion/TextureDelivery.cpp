@@ -57,11 +57,13 @@ bool Exists(const std::string& path)
            std::filesystem::file_type::not_found;
 }
 
+// A file that appears under the name while the picture is written is the
+// user's too, and stays.
 void Deliver(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileCalls& calls)
 {
     OutputFile out(path, calls);
     out.Put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    out.Commit();
+    out.CommitUnlessPresent();
 }
 
 } // namespace
