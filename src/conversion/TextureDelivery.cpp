@@ -147,11 +147,11 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
             continue;
         }
         image.transparency = picture.transparency;
-        if (!beside)
-            image.png = picture.bytes;
         if (beside) {
             store.Search().Delivering(target);
             Deliver(target, *picture.bytes, calls);
+        } else {
+            image.png = picture.bytes;
         }
         add(g, beside ? image.fileName : *source, std::move(image));
     }
