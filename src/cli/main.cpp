@@ -21,6 +21,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -212,8 +213,7 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     app.add_option("--texture-dir", textureFolders,
                    "Also look for pictures in DIR, after the model's folder (repeatable; implies --textures)")
         ->type_name("DIR")
-        ->allow_extra_args(false)
-        ->check(CLI::ExistingDirectory);
+        ->allow_extra_args(false);
     // "/models/car.gmt" is a path on every system, never a Windows-style option.
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgram) + " " + MORVANE_VERSION);
@@ -242,6 +242,13 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     const morvane::Placement placement = morvane::ChoosePlacement(paths, output);
     if (const auto problem = CheckOutput(paths, output, placement, app.count("--format") > 0, options.format))
         return UsageError(*problem);
+    // A misspelt folder would otherwise find nothing without a word. Checked
+    // here rather than by CLI11, whose check passes any name on Windows.
+    for (const std::string& folder : textureFolders) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(morvane::PathFromUtf8(folder), error))
+            return UsageError("--texture-dir: " + folder + ": not a folder");
+    }
     std::optional<morvane::TextureStore> pictures;
     if (textures || !textureFolders.empty()) {
         pictures.emplace(std::move(textureFolders), morvane::PictureKindOf(options.format));
