@@ -71,7 +71,9 @@ std::vector<Stored> StoredControls()
         if (widget == nullptr)
             continue;
         const auto* label = qobject_cast<const QLabel*>(widget);
-        const Kind kind = label == nullptr ? Kind::Other : label->wordWrap() ? Kind::WrappedLabel : Kind::Label;
+        const Kind kind = label == nullptr    ? Kind::Other
+                          : label->wordWrap() ? Kind::WrappedLabel
+                                              : Kind::Label;
         const QRect bounds = widget->geometry();
         stored.push_back({widget->objectName().toStdString(),
                           kind,

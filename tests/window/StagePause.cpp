@@ -74,7 +74,8 @@ void Hold(int file, bool writing)
             first = held.insert({status.st_dev, status.st_ino}).second;
         }
         if (first) {
-            const int stages = open((control + "/stages").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            const int stages =
+                open((control + "/stages").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
             const std::string line = writing ? "write\n" : "read\n";
             if (stages >= 0) {
                 (void)!write(stages, line.data(), line.size());

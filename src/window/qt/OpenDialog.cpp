@@ -2,11 +2,11 @@
 
 #include "window/qt/Widgets.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -139,7 +139,8 @@ SIZE CaptionSize(HWND label, const ControlDescription& description, HFONT font, 
     RECT bounds{0, 0, description.wordWrap ? wrapWidth : 0, 0};
     const HDC context = GetDC(label);
     const HGDIOBJ previous = SelectObject(context, font);
-    DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | LabelFormat(description));
+    DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &bounds,
+              DT_CALCRECT | LabelFormat(description));
     SelectObject(context, previous);
     ReleaseDC(label, context);
     return {description.wordWrap ? wrapWidth : bounds.right - bounds.left, bounds.bottom - bounds.top};
@@ -150,7 +151,8 @@ SIZE CaptionSize(HWND label, const ControlDescription& description, HFONT font, 
 // the rest of the form.
 void FitToCaption(const Control::Native& label, const Form::Native& form)
 {
-    const SIZE size = CaptionSize(label.handle, label.description, LabelFont(label.description, form), form.dpi);
+    const SIZE size =
+        CaptionSize(label.handle, label.description, LabelFont(label.description, form), form.dpi);
     RECT before{};
     GetWindowRect(label.handle, &before);
     MapWindowPoints(nullptr, form.handle, reinterpret_cast<POINT*>(&before), 2);
