@@ -67,9 +67,10 @@ ByteVector MakeFixture(const TempDir& dir, const ByteVector& rgba, const std::st
 {
     WriteFile(dir / "source.rgba", rgba);
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    RunConvert(std::string(MORVANE_CONVERT) + " -size " + size + " -depth 8 rgba:'" + dir / "source.rgba" + "' " +
-        options + " '" + dir / name + "'");
-    RunConvert(std::string(MORVANE_CONVERT) + " '" + dir / name + "' -depth 8 rgba:'" + dir / "reference.rgba" + "'");
+    RunConvert(std::string(MORVANE_CONVERT) + " -size " + size + " -depth 8 rgba:'" + dir / "source.rgba" +
+               "' " + options + " '" + dir / name + "'");
+    RunConvert(std::string(MORVANE_CONVERT) + " '" + dir / name + "' -depth 8 rgba:'" +
+               dir / "reference.rgba" + "'");
     return ReadFile(dir / "reference.rgba");
 }
 
@@ -100,7 +101,8 @@ const DecodeCase kDecodeCases[] = {
     {"Bmp32", "-define bmp:format=bmp4", "a.bmp", Alpha::Blend, 0},
     {"TgaRle32TopFirst", "-compress RLE -orient TopLeft", "a.tga", Alpha::Blend, 0},
     {"TgaRle24TopFirst", "-alpha off -compress RLE -orient TopLeft", "a.tga", Alpha::Opaque, 0},
-    {"TgaRaw24BottomFirst", "-alpha off -flip -orient BottomLeft -compress None", "a.tga", Alpha::Opaque, 0, true},
+    {"TgaRaw24BottomFirst", "-alpha off -flip -orient BottomLeft -compress None", "a.tga", Alpha::Opaque, 0,
+     true},
     {"TgaRaw32BottomFirst", "-flip -orient BottomLeft -compress None", "a.tga", Alpha::Blend, 0, true},
     {"DdsDxt1", "-alpha off -define dds:compression=dxt1 -define dds:mipmaps=3", "a.dds", Alpha::Opaque, 8},
     {"DdsDxt3", "-define dds:compression=dxt3", "a.dds", Alpha::Blend, 8},
@@ -135,7 +137,8 @@ TEST(DecodingDxt1, OneBitAlphaIsTransparentBlack)
 {
     TempDir dir;
     WriteFile(dir / "a.dds", test::OneBitAlphaDxt1());
-    RunConvert(std::string(MORVANE_CONVERT) + " '" + dir / "a.dds" + "' -depth 8 rgba:'" + dir / "back.rgba" + "'");
+    RunConvert(std::string(MORVANE_CONVERT) + " '" + dir / "a.dds" + "' -depth 8 rgba:'" + dir / "back.rgba" +
+               "'");
     const Image image = DecodeImage(test::OneBitAlphaDxt1());
     ASSERT_EQ(image.width, 8u);
     ASSERT_EQ(image.height, 4u);
@@ -147,9 +150,9 @@ TEST(DecodingDxt1, OneBitAlphaIsTransparentBlack)
 
 TEST(Transparency, TellsOpaqueCutOutAndBlended)
 {
-    for (const auto& [alpha, expected] : {std::pair{Alpha::Opaque, Transparency::Opaque},
-                                          std::pair{Alpha::Mask, Transparency::Mask},
-                                          std::pair{Alpha::Blend, Transparency::Blend}}) {
+    for (const auto& [alpha, expected] :
+         {std::pair{Alpha::Opaque, Transparency::Opaque}, std::pair{Alpha::Mask, Transparency::Mask},
+          std::pair{Alpha::Blend, Transparency::Blend}}) {
         const Image image{kWidth, kHeight, Pixels(alpha)};
         EXPECT_EQ(TransparencyOf(image), expected);
     }
@@ -165,7 +168,8 @@ TEST(Encoding, PngAndTgaReadBackAsThePixels)
         WriteFile(dir / "out.png", EncodePng(image));
         WriteFile(dir / "out.tga", EncodeTga(image));
         for (const char* file : {"out.png", "out.tga"}) {
-            RunConvert(std::string(MORVANE_CONVERT) + " '" + dir / file + "' -depth 8 rgba:'" + dir / "back.rgba" + "'");
+            RunConvert(std::string(MORVANE_CONVERT) + " '" + dir / file + "' -depth 8 rgba:'" +
+                       dir / "back.rgba" + "'");
             EXPECT_TRUE(test::SameBytes(ReadFile(dir / "back.rgba"), image.rgba)) << file;
             // And so do our own decoders.
             EXPECT_TRUE(test::SameBytes(DecodeImage(ReadFile(dir / file)).rgba, image.rgba)) << file;
@@ -222,7 +226,8 @@ TEST(DecodingFailures, SaysWhy)
     std::fill_n(noSize.begin() + 12, 8, 0);
 
     EXPECT_EQ(FailureOf(ByteVector{'h', 'e', 'l', 'l', 'o'}), "not a DDS, TGA, BMP or PNG image");
-    EXPECT_EQ(FailureOf(unknownKind), "a kind of DDS that is not read (only DXT1, DXT3, DXT5, 24- and 32-bit)");
+    EXPECT_EQ(FailureOf(unknownKind),
+              "a kind of DDS that is not read (only DXT1, DXT3, DXT5, 24- and 32-bit)");
     EXPECT_EQ(FailureOf(noSize), "damaged or cut short");
     EXPECT_EQ(FailureOf(ByteVector(dds.begin(), dds.end() - 1)), "damaged or cut short");
     // The size is refused from the header, before any pixel memory is taken.

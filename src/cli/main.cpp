@@ -96,10 +96,9 @@ private:
 int UsageError(const std::string& message)
 {
     std::cerr << kProgram << ": " << message << "\nUsage: " << kProgram
-              << " [-k] [-q] [-j N] [--seed N] [--format lwo|obj|gltf] [-o PATH] [--textures] [--texture-dir DIR]..."
-                 " PATH...\nTry '"
-              << kProgram
-              << " --help' for more.\n";
+              << " [-k] [-q] [-j N] [--seed N] [--format lwo|obj|gltf] [-o PATH] [--textures]"
+                 " [--texture-dir DIR]... PATH...\nTry '"
+              << kProgram << " --help' for more.\n";
     return kExitUsage;
 }
 

@@ -26,7 +26,8 @@ std::string DeliveredFileName(const std::string& clipName, Format format)
     case Format::Lwo:
         return CodePageToUtf8(clipName);
     case Format::Obj:
-        return ObjName(clipName.substr(0, clipName.size() - kClipExtensionLength)) + std::string(kPngExtension);
+        return ObjName(clipName.substr(0, clipName.size() - kClipExtensionLength)) +
+               std::string(kPngExtension);
     case Format::Gltf:
         break;
     }

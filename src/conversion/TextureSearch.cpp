@@ -117,7 +117,8 @@ std::optional<std::string> TextureSearch::FindIn(const std::string& folder, cons
         return std::nullopt;
     // The exact spelling first, then the others in sorted order.
     std::vector<std::string> spellings = entry->second;
-    std::stable_partition(spellings.begin(), spellings.end(), [&](const std::string& s) { return s == name; });
+    std::stable_partition(spellings.begin(), spellings.end(),
+                          [&](const std::string& s) { return s == name; });
     for (const std::string& spelling : spellings) {
         std::string path = Joined(folder, spelling);
         if (!delivered_.contains(path))

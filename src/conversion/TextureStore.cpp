@@ -24,8 +24,8 @@ std::vector<std::uint8_t> ReadWhole(const std::string& path)
     if (error)
         throw SystemFailure(error, path);
     if (size > kMaxSourceSize)
-        throw ImageFailure("larger than " + std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide) +
-                           " pixels");
+        throw ImageFailure("larger than " + std::to_string(kMaxImageSide) + " x " +
+                           std::to_string(kMaxImageSide) + " pixels");
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(size));
     while (bytes.size() < size) {
@@ -42,8 +42,8 @@ EncodedPicture Encode(const std::string& source, PictureKind kind)
     try {
         const Image image = DecodeImage(ReadWhole(source));
         picture.transparency = TransparencyOf(image);
-        picture.bytes = std::make_shared<const std::vector<std::uint8_t>>(kind == PictureKind::Png ? EncodePng(image)
-                                                                                                  : EncodeTga(image));
+        picture.bytes = std::make_shared<const std::vector<std::uint8_t>>(
+            kind == PictureKind::Png ? EncodePng(image) : EncodeTga(image));
     } catch (const Failure& failure) {
         picture.failure = failure.what();
     } catch (const std::bad_alloc&) {

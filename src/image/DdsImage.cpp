@@ -95,7 +95,8 @@ Image DecodeBlocks(std::span<const std::uint8_t> data, Image image, const BlockF
     return image;
 }
 
-Image DecodeUncompressed(std::span<const std::uint8_t> header, std::span<const std::uint8_t> data, Image image)
+Image DecodeUncompressed(std::span<const std::uint8_t> header, std::span<const std::uint8_t> data,
+                         Image image)
 {
     const std::uint32_t bits = U32At(header, kBitCountOffset);
     if (bits != 24 && bits != 32)
@@ -104,10 +105,9 @@ Image DecodeUncompressed(std::span<const std::uint8_t> header, std::span<const s
     const std::size_t pixels = std::size_t{image.width} * image.height;
     if (data.size() / pixelSize < pixels)
         throw ImageFailure(std::string(kCutShort));
-    const ChannelMask masks[] = {ChannelMask(U32At(header, kMasksOffset)),
-                                 ChannelMask(U32At(header, kMasksOffset + 4)),
-                                 ChannelMask(U32At(header, kMasksOffset + 8)),
-                                 ChannelMask(U32At(header, kMasksOffset + 12))};
+    const ChannelMask masks[] = {
+        ChannelMask(U32At(header, kMasksOffset)), ChannelMask(U32At(header, kMasksOffset + 4)),
+        ChannelMask(U32At(header, kMasksOffset + 8)), ChannelMask(U32At(header, kMasksOffset + 12))};
     const bool hasAlpha = (U32At(header, kFormatFlagsOffset) & kHasAlpha) != 0 && masks[kAlpha].Present();
     image.rgba.resize(pixels * kChannels);
     for (std::size_t p = 0; p < pixels; ++p) {

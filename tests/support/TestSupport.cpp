@@ -312,17 +312,17 @@ ByteVector OneBitAlphaDxt1()
             out.push_back(static_cast<std::uint8_t>(v >> shift));
     };
     ByteVector dds{'D', 'D', 'S', ' '};
-    u32(dds, 124);         // header size
-    u32(dds, 0x00081007);  // caps, height, width, pixel format, linear size
-    u32(dds, 4);           // height
-    u32(dds, 8);           // width
-    u32(dds, 16);          // linear size
-    dds.resize(76, 0);     // depth, mipmap count, reserved
-    u32(dds, 32);          // pixel format size
-    u32(dds, 0x4);         // four-character code
+    u32(dds, 124);        // header size
+    u32(dds, 0x00081007); // caps, height, width, pixel format, linear size
+    u32(dds, 4);          // height
+    u32(dds, 8);          // width
+    u32(dds, 16);         // linear size
+    dds.resize(76, 0);    // depth, mipmap count, reserved
+    u32(dds, 32);         // pixel format size
+    u32(dds, 0x4);        // four-character code
     dds.insert(dds.end(), {'D', 'X', 'T', '1'});
-    dds.resize(108, 0);    // bit count and masks
-    u32(dds, 0x1000);      // caps: texture
+    dds.resize(108, 0); // bit count and masks
+    u32(dds, 0x1000);   // caps: texture
     dds.resize(128, 0);
     // Colour 0 (blue, 001F) not above colour 1 (red, F800): three colours
     // and transparency. Each row holds the indices 0, 1, 2, 3, the first
