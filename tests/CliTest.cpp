@@ -1175,8 +1175,10 @@ public:
     {
         fs::create_directories(folder + "/tex");
         GmtModel m;
-        const char* const groups[][2] = {{"body", "Body_Paint.dds"}, {"glass", "glass.dds"},
-                                         {"wheel", "tyre.dds"},      {"trim", "Body_Paint.dds"},
+        const char* const groups[][2] = {{"body", "Body_Paint.dds"},
+                                         {"glass", "glass.dds"},
+                                         {"wheel", "tyre.dds"},
+                                         {"trim", "Body_Paint.dds"},
                                          {"decal", "decal.dds"}};
         for (const auto& [name, texture] : groups) {
             m.groups.push_back(test::StripGroup(3, name));
@@ -1233,7 +1235,8 @@ TEST(CliTextures, ObjLibrariesNamePngFilesAndTheirTransparency)
     TempDir dir;
     const TexturedCar car(dir.Path());
     // -q hides the report lines, never a warning.
-    const CliRun run = Cli(dir.Path(), {"-q", "--textures", "--texture-dir", "tex", "--format", "obj", "car.gmt"});
+    const CliRun run =
+        Cli(dir.Path(), {"-q", "--textures", "--texture-dir", "tex", "--format", "obj", "car.gmt"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, kTyreNotFound);
@@ -1268,8 +1271,8 @@ TEST(CliTextures, GltfFilesEmbedEachPictureOnce)
     EXPECT_EQ(count("\"alphaMode\":\"BLEND\""), 1u) << glb.json;
     EXPECT_EQ(count("\"alphaMode\":\"MASK\""), 1u) << glb.json;
     EXPECT_EQ(count("\"baseColorFactor\":[1,1,1,1]"), 4u) << glb.json;
-    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"body_paint.DDS", "car.glb", "car.gmt", "decal.dds",
-                                                              "tex"}));
+    EXPECT_EQ(NamesIn(dir.Path()),
+              (std::vector<std::string>{"body_paint.DDS", "car.glb", "car.gmt", "decal.dds", "tex"}));
 }
 
 // A file of the name is the user's: not replaced, not even read, and shown.
@@ -1304,8 +1307,10 @@ TEST(CliTextures, NamesStayInsideTheSearchedFolders)
         m.groups.back().textures = {texture};
     }
     WriteFile(dir / "model/car.gmt", BuildGmt(m));
-    TexturedCar::MakePicture(dir.Path(), "-size 4x4 xc:red -define dds:compression=dxt1 -define dds:mipmaps=0 outside.dds");
-    TexturedCar::MakePicture(dir / "model", "-size 4x4 xc:red -define dds:compression=dxt1 -define dds:mipmaps=0 inside.dds");
+    TexturedCar::MakePicture(
+        dir.Path(), "-size 4x4 xc:red -define dds:compression=dxt1 -define dds:mipmaps=0 outside.dds");
+    TexturedCar::MakePicture(
+        dir / "model", "-size 4x4 xc:red -define dds:compression=dxt1 -define dds:mipmaps=0 inside.dds");
     ByteVector broken = ReadFile(dir / "model/inside.dds");
     broken.resize(broken.size() - 1);
     WriteFile(dir / "model/broken.dds", broken);
@@ -1319,9 +1324,11 @@ TEST(CliTextures, NamesStayInsideTheSearchedFolders)
     EXPECT_EQ(Cli(dir / "model", {"--texture-dir", "nowhere", "car.gmt"}).status, 2);
     const CliRun lwo = Cli(dir / "model", {"--textures", "car.gmt"});
     EXPECT_EQ(lwo.status, 0);
-    EXPECT_EQ(lwo.err, "morvane-cli: warning: car.gmt: ../outside.dds: its name cannot name a file beside the object\n"
-                       "morvane-cli: warning: car.gmt: sub\\inside.dds: its name cannot name a file beside the object\n"
-                       "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short\n");
+    EXPECT_EQ(
+        lwo.err,
+        "morvane-cli: warning: car.gmt: ../outside.dds: its name cannot name a file beside the object\n"
+        "morvane-cli: warning: car.gmt: sub\\inside.dds: its name cannot name a file beside the object\n"
+        "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short\n");
     EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"model", "outside.dds"}));
 }
 
@@ -1338,7 +1345,8 @@ TEST(CliTextures, ParallelWorkersWriteTheSameFiles)
                 fs::copy_file(models + "/car.gmt", models + "/car2.gmt");
             }
         }
-        const std::vector<std::string> args = {"--seed", "9", "--texture-dir", "a/tex", "--format", format, "a", "b"};
+        const std::vector<std::string> args = {"--seed", "9", "--texture-dir", "a/tex", "--format", format,
+                                               "a",      "b"};
         std::vector<std::string> one = args;
         one.insert(one.begin(), {"-j", "1"});
         std::vector<std::string> two = args;
@@ -1372,7 +1380,8 @@ TEST(CliTextures, SamePicturesAsTheReferenceBuild)
         TempDir dir;
         const TexturedCar mine(dir / "mine");
         const TexturedCar theirs(dir / "theirs");
-        const std::vector<std::string> args = {"--seed", "3", "--texture-dir", "tex", "--format", format, "car.gmt"};
+        const std::vector<std::string> args = {"--seed",   "3",    "--texture-dir", "tex",
+                                               "--format", format, "car.gmt"};
         const CliRun mineRun = Cli(dir / "mine", args);
         const CliRun theirsRun = RunProgram(reference, dir / "theirs", args);
         EXPECT_EQ(mineRun.status, 0);

@@ -207,8 +207,9 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     app.add_flag("-q,--quiet", quiet, "Print nothing for the files that convert");
     bool textures = false;
     std::vector<std::string> textureFolders;
-    app.add_flag("--textures", textures,
-                 "Deliver each model's pictures with it: TGA files for lwo, PNG files for obj, embedded for gltf");
+    app.add_flag(
+        "--textures", textures,
+        "Deliver each model's pictures with it: TGA files for lwo, PNG files for obj, embedded for gltf");
     app.add_option("--texture-dir", textureFolders,
                    "Also look for pictures in DIR, after the model's folder (repeatable; implies --textures)")
         ->type_name("DIR")

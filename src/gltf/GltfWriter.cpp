@@ -85,7 +85,8 @@ void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupImages* i
 
 } // namespace
 
-void WriteGltfFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random, const GroupImages* images)
+void WriteGltfFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random,
+                   const GroupImages* images)
 {
     const Layout layout = PlanLayout(t, random, images);
     // The document is made first, so that its length can stand before it;
