@@ -66,7 +66,7 @@ std::vector<std::uint8_t> QuadrantPicture()
     std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, side, 0, side, 0, 24, 0};
     for (std::size_t row = side; row-- > 0;) {
         for (std::size_t x = 0; x < side; ++x) {
-            const auto& rgb = kQuadrants[(row < kQuadrantSide ? 0 : 2) + (x < kQuadrantSide ? 0 : 1)];
+            const auto& rgb = kQuadrants[(row < kQuadrantSide ? 0u : 2u) + (x < kQuadrantSide ? 0u : 1u)];
             tga.insert(tga.end(), {rgb[2], rgb[1], rgb[0]});
         }
     }
@@ -191,7 +191,7 @@ void Pinned(JsonWriter& json, bool textured)
         // The texels lie in the top left, top right and bottom left quadrants.
         json.Key("colours");
         json.BeginArray();
-        for (const std::size_t quadrant : {0, 1, 2}) {
+        for (const std::size_t quadrant : {0u, 1u, 2u}) {
             json.BeginArray();
             for (const std::uint8_t c : kQuadrants[quadrant])
                 json.Number(c / 255.0);
