@@ -2,7 +2,7 @@
 # Times a car of 20 textures of 1024 x 1024 (10 DXT1, 10 DXT5 with a graded
 # alpha, made by ImageMagick from plasma fractals, which compress about as
 # badly as paint does) converted with its pictures in each format, against the same
-# conversion without them, on /dev/shm. Delivered pictures are removed
+# conversion without them, in a temporary folder. Delivered pictures are removed
 # before every run: a picture already beside the object is left alone.
 #   usage: RUNS=10 bench/textures.sh [BUILD_DIR]
 set -euo pipefail
@@ -11,7 +11,7 @@ build="${1:-build-bench}"
 runs="${RUNS:-10}"
 bench/build.sh "$build" morvane-cli make_textured_car
 
-work="$(mktemp -d /dev/shm/morvane-textures.XXXXXX)"
+work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_textured_car" "$work/car.gmt"
 for i in $(seq -w 0 19); do
