@@ -575,6 +575,31 @@ TEST(Cli, FormatSpellingsAndRepeatedOptions)
     EXPECT_TRUE(SameBytes(ReadFile(dir / "s.lwo"), ExpectedAt(Model(0), 4, 0)));
 }
 
+// cmd passes wildcards on, and a Windows program expands them itself:
+// sorted, in any letter case; a pattern that matches nothing is "File not
+// found". "/?" asks for the help.
+TEST(Cli, WindowsWildcardsAndHelp)
+{
+    if (!WindowsProgram())
+        GTEST_SKIP() << "a POSIX shell expands wildcards before the program starts";
+    TempDir dir;
+    fs::create_directory(dir / "m");
+    WriteFile(dir / "m/b.gmt", BuildGmt(Model(1)));
+    WriteFile(dir / "m/A.GMT", BuildGmt(Model(0)));
+    WriteFile(dir / "m/c.txt", BuildGmt(Model(2)));
+    const CliRun run = Cli(dir.Path(), {"-k", "--seed", "2", "m\\*.gmt", "none*.gmt", "m\\?.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "m\\A.GMT -> m\\A.lwo (7 points, 3 triangles, 2 surfaces)\n"
+                       "m\\b.gmt -> m\\b.lwo (8 points, 4 triangles, 2 surfaces)\n"
+                       "m\\c.txt -> m\\c.lwo (9 points, 5 triangles, 2 surfaces)\n");
+    EXPECT_EQ(run.err, "morvane-cli: none*.gmt: File not found.\n");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "m/c.lwo"), ExpectedAt(Model(2), 2, 3)));
+
+    const CliRun help = Cli(dir.Path(), {"/?"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--output"), std::string::npos) << help.out;
+}
+
 TEST(Cli, FirstFailureEndsTheBatch)
 {
     TempDir dir;
