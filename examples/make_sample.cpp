@@ -29,7 +29,8 @@ using Quad = std::array<Point, 4>;
 GmtGroup Quads(const char* material, const std::vector<Quad>& quads)
 {
     static constexpr float kU[] = {0, 0, 1, 1};
-    static constexpr float kV[] = {0, 1, 0, 1};
+    // v counts from the top of the image: the a-b edge runs upward.
+    static constexpr float kV[] = {1, 0, 1, 0};
     GmtGroup group;
     group.material = material;
     for (const Quad& quad : quads) {
