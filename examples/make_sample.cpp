@@ -28,8 +28,10 @@ using Quad = std::array<Point, 4>;
 
 GmtGroup Quads(const char* material, const std::vector<Quad>& quads)
 {
-    static constexpr float kU[] = {0, 0, 1, 1};
-    // v counts from the top of the image: the a-b edge runs upward.
+    // Each image reads the right way round from outside: a and b, on the
+    // right as seen from there, take its right edge, and v counts from its
+    // top.
+    static constexpr float kU[] = {1, 1, 0, 0};
     static constexpr float kV[] = {1, 0, 1, 0};
     GmtGroup group;
     group.material = material;
