@@ -452,7 +452,7 @@ TEST(Cli, OutputOptionPlacesTheObjects)
     TempDir dir;
     WriteFile(dir / "c.gmt", BuildGmt(Model(2)));
     const CliRun run = Cli(dir.Path(), {"--seed", "6", "-o", "out/", "c.gmt"});
-    EXPECT_EQ(run.out, Native("c.gmt -> out/c.lwo (9 points, 5 triangles, 2 surfaces)\n"));
+    EXPECT_EQ(run.out, "c.gmt -> out/c.lwo (9 points, 5 triangles, 2 surfaces)\n") << "as -o spells it";
     EXPECT_TRUE(SameBytes(ReadFile(dir / "out/c.lwo"), ExpectedAt(Model(2), 6, 0)));
 }
 
@@ -469,8 +469,8 @@ TEST(Cli, AnOutputFolderKeepsTheRulesOfTheObjects)
     WriteFile(dir / "cut.gmt", Truncated());
     const CliRun run = Cli(dir.Path(), {"--seed", "2", "-j", "2", "-k", "-o", "out", "x/car.gmt", "y/car.gmt", "cut.gmt"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, Native("morvane-cli: warning: x/car.gmt and y/car.gmt both write out/car.lwo; "
-                              "the later one replaces the earlier.\n") +
+    EXPECT_EQ(run.err, "morvane-cli: warning: x/car.gmt and y/car.gmt both write " + Native("out/car.lwo") +
+                           "; the later one replaces the earlier.\n"
                            "morvane-cli: cut.gmt: Read beyond end of file.\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "out/car.lwo"), ExpectedAt(Model(1), 2, 1)));
     EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"car.lwo"});
