@@ -142,7 +142,7 @@ std::optional<std::string> CheckOutput(const std::vector<std::string>& paths, co
     case morvane::Placement::StandardOutput:
         if (format == morvane::Format::Obj)
             return "-o - writes one file, and OBJ is two (the object and its library): use lwo or gltf";
-        if (paths.size() != 1 || morvane::ChoosePlacement(paths, "x") != morvane::Placement::File)
+        if (!morvane::NamesOneModel(paths))
             return "-o - writes the object of one model";
         break;
     case morvane::Placement::Folder: {
