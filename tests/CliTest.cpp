@@ -533,6 +533,17 @@ TEST(Cli, PipesAndDevicesAreStreamsOnlyWithAnOutput)
     run = Cli(dir.Path(), {"--seed", "3", "-o", "s.lwo", "/dev/stdin"}, "", "", dir / "car.gmt");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(SameBytes(ReadFile(dir / "s.lwo"), ExpectedAt(Model(2), 3, 0)));
+
+    // /dev/shm holds ordinary files: a model there converts beside itself.
+    if (fs::is_directory("/dev/shm")) {
+        const fs::path shm = fs::path("/dev/shm") / ("morvane-" + std::to_string(::getpid()));
+        fs::create_directories(shm);
+        WriteFile(shm / "car.gmt", BuildGmt(Model(2)));
+        run = Cli(dir.Path(), {"--seed", "3", (shm / "car.gmt").string()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(SameBytes(ReadFile(shm / "car.lwo"), ExpectedAt(Model(2), 3, 0)));
+        fs::remove_all(shm);
+    }
 }
 
 // A folder that holds no model is a failure of its own, at its place.
