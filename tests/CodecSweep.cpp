@@ -3,8 +3,9 @@
 //   reading  BytesToFloat against ArithmeticBytesToFloat, for every pattern;
 //   writing  SingleFields against ArithmeticSingleFields, for every single
 //            plus each origin of a table, since the reader adds the model's
-//            origin to every coordinate; then for random doubles, as the
-//            surface colours are.
+//            origin to every coordinate, and for every value the reader
+//            makes, negated, as it stores v (the zeros -0.0); then for
+//            random doubles, as the surface colours are.
 //
 //   CodecSweep              all 2^32 patterns (minutes, on every core)
 //   CodecSweep --stride N   every Nth pattern: CTest runs an odd stride, so
@@ -90,14 +91,16 @@ void CheckPattern(std::uint32_t pattern, Findings& findings)
     if (fast != reference)
         findings.Report("reading", pattern, fast, reference);
 
-    const double value = SingleValue(pattern);
-    for (float origin : kOrigins) {
-        const double x = value + static_cast<double>(origin);
+    const auto checkWriting = [&](double x) {
         const std::uint32_t written = morvane::SingleFields(x);
         const std::uint32_t expected = morvane::ArithmeticSingleFields(x);
         if (written != expected)
             findings.Report("writing", Bits(x), written, expected);
-    }
+    };
+    const double value = SingleValue(pattern);
+    for (float origin : kOrigins)
+        checkWriting(value + static_cast<double>(origin));
+    checkWriting(-morvane::BytesToFloat(b0, b1, b2, b3));
 }
 
 // Finite doubles of every exponent, from a fixed generator.

@@ -1,9 +1,9 @@
 // Decoders of the numbers a GMT file holds: little-endian 16-bit words and
 // IEEE singles, which we hold as words and doubles. The arithmetic decoder
 // of a single works on sign, exponent and fraction, so it does not depend on
-// the machine's byte order or float format; it is the reference. Ordinary
-// singles, nearly every value of a model, take a shortcut through the
-// machine's own singles, which tests/CodecSweep proves identical to the
+// the machine's byte order or float format; it is the reference. Every
+// single but those of exponent field 255, which only a hostile file holds,
+// takes a shortcut through the machine's own singles, which tests/CodecSweep proves identical to the
 // reference for every one of the 2^32 patterns.
 #pragma once
 
@@ -26,16 +26,22 @@ inline std::uint16_t BytesToWord(std::uint8_t lo, std::uint8_t hi)
 // special: it gives the finite +-(1 + F / 2^23) * 2^128.
 double ArithmeticBytesToFloat(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3);
 
-// The same value. An ordinary single holds exactly the value its bytes give,
-// and a double holds every single exactly.
+// The same value. A single of exponent field 1 to 254 holds exactly the
+// value its bytes give, and a double holds every single exactly; zero and
+// the subnormals, which a model holds plenty of (points on a plane, texture
+// coordinates on an image's edge), become +0.0 by clearing their bits, so
+// that only exponent field 255 leaves the shortcut.
 inline double BytesToFloat(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3)
 {
     static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
     const std::uint32_t fields =
         b0 | std::uint32_t{b1} << 8 | std::uint32_t{b2} << 16 | std::uint32_t{b3} << 24;
-    if (single::IsOrdinary(fields))
-        return static_cast<double>(std::bit_cast<float>(fields));
-    return ArithmeticBytesToFloat(b0, b1, b2, b3);
+    if (single::HasTopExponent(fields)) [[unlikely]]
+        return ArithmeticBytesToFloat(b0, b1, b2, b3);
+    // A mask rather than a branch: zeros come and go in no pattern.
+    const std::uint32_t exponent = fields & single::kExponentMask;
+    const std::uint32_t kept = fields & (0u - static_cast<std::uint32_t>(exponent != 0));
+    return static_cast<double>(std::bit_cast<float>(kept));
 }
 
 } // namespace morvane
