@@ -84,11 +84,12 @@ double SingleValue(std::uint32_t pattern)
     return static_cast<double>(std::bit_cast<float>(pattern));
 }
 
-// Each value in either place of a pair, beside another.
-void CheckPair(double x, double other, Findings& findings)
+// x in either place of a pair beside `other`, given the references' fields
+// of both: the reference is the costly part of the sweep.
+void CheckPair(double x, std::uint32_t expectedX, double other, std::uint32_t expectedOther,
+               Findings& findings)
 {
-    const std::uint64_t expected = std::uint64_t{morvane::ArithmeticSingleFields(x)} << 32 |
-                                   morvane::ArithmeticSingleFields(other);
+    const std::uint64_t expected = std::uint64_t{expectedX} << 32 | expectedOther;
     const std::uint64_t written = morvane::SinglePairFields(x, other);
     if (written != expected)
         findings.Report("writing first of a pair", Bits(x), written, expected);
@@ -122,12 +123,13 @@ void CheckPattern(std::uint32_t pattern, Findings& findings)
     if (Bits(pair.second) != partnerReference)
         findings.Report("reading second of a pair", partner, Bits(pair.second), partnerReference);
 
+    const std::uint32_t partnerFields = morvane::ArithmeticSingleFields(pair.second);
     const auto checkWriting = [&](double x) {
         const std::uint32_t written = morvane::SingleFields(x);
         const std::uint32_t expected = morvane::ArithmeticSingleFields(x);
         if (written != expected)
             findings.Report("writing", Bits(x), written, expected);
-        CheckPair(x, pair.second, findings);
+        CheckPair(x, expected, pair.second, partnerFields, findings);
     };
     const double value = SingleValue(pattern);
     for (float origin : kOrigins)
@@ -148,7 +150,8 @@ void CheckRandomDoubles(std::uint64_t count, std::uint64_t seed, Findings& findi
         const std::uint32_t expected = morvane::ArithmeticSingleFields(x);
         if (written != expected)
             findings.Report("writing", Bits(x), written, expected);
-        CheckPair(x, static_cast<double>(i), findings);
+        const auto other = static_cast<double>(i);
+        CheckPair(x, expected, other, morvane::ArithmeticSingleFields(other), findings);
     }
 }
 
