@@ -63,7 +63,7 @@ hyperfine -N --style basic --warmup 2 --runs "$runs" --export-csv "$work/batch.c
 echo
 hyperfine --style basic --warmup 2 --runs "$runs" --export-csv "$work/kernel.csv" \
     -n "cp corpus" "cp -rT $work/cp $work/copy" \
-    -n "two cp of half the corpus, side by side" \
+    -n "two cp of half the corpus side by side" \
     "cp -rT $work/halfA $work/copyA & cp -rT $work/halfB $work/copyB; wait"
 echo
 commands=(-n "cp largest" "cp $work/largest.gmt $work/copy/largest.gmt"
