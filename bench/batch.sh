@@ -9,8 +9,8 @@
 #                                   also time and count another build beside
 #                                   this one's, in the same runs (before/after)
 #
-# Everything happens on /dev/shm, so that the disk does not hide the
-# converter. The machine should be otherwise idle: the figures are ratios
+# Everything happens on /dev/shm (or $BENCH_DIR), so that the disk does not
+# hide the converter. The machine should be otherwise idle: the figures are ratios
 # between commands timed in the same run, but a busy second core still
 # spoils the two-worker speed-up; instruction counts do not depend on the
 # load.
@@ -24,7 +24,7 @@ before="${BEFORE:-}"
 bench/build.sh "$build" morvane-cli make_corpus make_largest CodecsBench StripExpansionBench ConversionBench
 
 cli="$PWD/$build/src/cli/morvane-cli"
-work="$(mktemp -d /dev/shm/morvane-bench.XXXXXX)"
+work="$(mktemp -d "${BENCH_DIR:-/dev/shm}/morvane-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 # cp copies a pristine corpus; each converter writes its objects beside its

@@ -6,7 +6,8 @@
 # and for two.
 #
 #   bench/compare.sh [REV]    REV defaults to main; builds in ./build-bench
-#                             (or $BUILD_DIR) and ./build-compare/COMMIT
+#                             (or $BUILD_DIR) and ./build-compare/COMMIT,
+#                             works in /dev/shm (or $BENCH_DIR)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +30,7 @@ cmake -S "$tree" -B "$reference/$commit/build" -DCMAKE_BUILD_TYPE=Release -DMORV
     -DMORVANE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$reference/$commit/build" -j "$(nproc)" --target morvane-cli >/dev/null
 
-work="$(mktemp -d /dev/shm/morvane-compare.XXXXXX)"
+work="$(mktemp -d "${BENCH_DIR:-/dev/shm}/morvane-compare.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/models"
 "$build/bench/make_corpus" "$work/models" >/dev/null
