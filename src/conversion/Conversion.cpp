@@ -51,14 +51,14 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
         CheckLibraryName(library);
         OutputFile object(output, calls, &source);
         OutputFile materials(libraryPath, calls, &source);
+        // One file cannot hold both: the library would replace the object.
+        if (OutputFile::SameTarget(object, materials))
+            throw InOutFailure(InOutFailure::kAccessDenied);
         WriteObjFile(tables, object, library);
         WriteMtlFile(tables, materials, random);
-        // Every byte of both is out before either goes into place; the
-        // library goes first, so the object never names a missing one.
-        object.Flush();
-        materials.Flush();
-        materials.Commit();
-        object.Commit();
+        // Both go into place at once, for a failure and an interrupt alike:
+        // never a new library beside an earlier object, nor the reverse.
+        OutputFile::CommitTogether({&materials, &object});
         return;
     }
     OutputFile out(output, calls, &source);
