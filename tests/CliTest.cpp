@@ -707,6 +707,27 @@ TEST(Cli, InputsThatShareAnObjectConvertInBatchOrder)
     EXPECT_TRUE(SameBytes(ReadFile(dir / "obj/car.mtl"), later.library));
 }
 
+// One folder by two paths, through a bind mount: a link or ".." can be
+// resolved from the spelling, a mount only by asking which folder it is.
+TEST(Cli, InputsThatShareAnObjectThroughAMountConvertInBatchOrder)
+{
+    if (WindowsProgram() || ::geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0)
+        GTEST_SKIP() << "a bind mount needs root on Linux";
+    TempDir dir;
+    fs::create_directory(dir / "d");
+    fs::create_directory(dir / "e");
+    GmtModel large;
+    large.groups = {test::StripGroup(2000, "large")};
+    WriteFile(dir / "d/a.gmt", BuildGmt(large));
+    // The mount lives as long as the program, in a namespace of its own.
+    const std::string mount = "unshare -m --propagation private sh -c 'mount --bind d e && exec \"$0\" \"$@\"' ";
+    const CliRun run = Cli(dir.Path(), {"--seed", "5", "-j", "2", "d/a.gmt", "e/a.gmt"}, mount);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "morvane-cli: warning: d/a.gmt and e/a.gmt both write e/a.lwo; "
+                       "the later one replaces the earlier.\n");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "d/a.lwo"), ExpectedAt(large, 5, 1)));
+}
+
 // A folder that cannot be read is a failure of its own, at its place in the
 // sorted batch, and the walk goes on past it.
 TEST(Cli, AnUnreadableFolderIsAFailureOfItsOwn)
@@ -809,6 +830,44 @@ TEST(Cli, SignalsEndTheRunWith128PlusTheSignal)
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.gmt", "a.lwo", "p.gmt"}));
     }
+}
+
+// A kill cannot be caught: where every object is new, each unnamed file
+// takes its object's name in one step, so no kill, at whatever moment,
+// leaves a named temporary behind. The moments are random; the count of
+// leftovers must be zero at every one.
+TEST(Cli, KillsLeaveNoTemporaryWhereTheObjectsAreNew)
+{
+    if (WindowsProgram())
+        GTEST_SKIP() << "Windows has no unnamed files";
+    TempDir dir;
+    const int probe = ::open(dir.Path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
+    ::close(probe);
+    constexpr int kKills = 40;
+    constexpr int kModels = 24;
+    constexpr unsigned kLongestWait = 20000; // microseconds
+    fs::create_directory(dir / "m");
+    for (int i = 0; i < kModels; ++i)
+        WriteFile(dir / ("m/" + std::to_string(i) + ".gmt"), BuildGmt(Model(static_cast<std::size_t>(i % 3))));
+    std::mt19937 random(17);
+    int leftovers = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const char* format = kill % 2 == 0 ? "obj" : "gltf";
+        Started cli(dir.Path(), {"-q", "-j", "2", "--format", format, "m"});
+        ::usleep(random() % kLongestWait);
+        ::kill(cli.Pid(), SIGKILL);
+        cli.Wait();
+        for (const auto& entry : fs::directory_iterator(dir / "m")) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".morvane-"))
+                ++leftovers;
+            if (!name.ends_with(".gmt"))
+                fs::remove(entry.path());
+        }
+    }
+    EXPECT_EQ(leftovers, 0) << "in " << kKills << " kills";
 }
 
 // A closed standard output stops the batch as a closed pipe ends a program,

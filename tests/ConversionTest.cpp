@@ -392,6 +392,29 @@ TEST(Conversion, LinksAtTheOutputPath)
          "File access denied", nullptr, Format::Obj},
         {"a glTF file linked to the model", [&](const TempDir& d) { symlink("car.gmt", d / "car.glb"); },
          "File access denied", nullptr, Format::Gltf},
+        // Nor when the object and its library are one file, which would end
+        // up holding the library alone.
+        {"an OBJ library linked to its object",
+         [&](const TempDir& d) {
+             WriteFile(d / "car.obj", {'o', 'l', 'd'});
+             symlink("car.obj", d / "car.mtl");
+         },
+         "File access denied", nullptr, Format::Obj},
+        {"an OBJ object linked to its library",
+         [&](const TempDir& d) {
+             WriteFile(d / "car.mtl", {'o', 'l', 'd'});
+             symlink(d / "car.mtl", d / "car.obj");
+         },
+         "File access denied", nullptr, Format::Obj},
+        {"an OBJ library linked to its object yet to be made",
+         [&](const TempDir& d) { symlink("./car.obj", d / "car.mtl"); }, "File access denied", nullptr,
+         Format::Obj},
+        {"an OBJ library that is a hard link of its object",
+         [](const TempDir& d) {
+             WriteFile(d / "car.obj", {'o', 'l', 'd'});
+             ASSERT_EQ(::link((d / "car.obj").c_str(), (d / "car.mtl").c_str()), 0);
+         },
+         "File access denied", nullptr, Format::Obj},
     };
     const ByteVector gmt = BuildGmt(SmallModel());
     for (const Row& row : rows) {
