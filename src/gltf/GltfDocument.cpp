@@ -4,6 +4,7 @@
 #include "core/Version.h"
 #include "gltf/GltfFormat.h"
 #include "gltf/JsonWriter.h"
+#include "model/ImageNames.h"
 
 #include <cstdint>
 
@@ -147,12 +148,10 @@ void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout)
     json.EndArray();
     json.Key("images");
     json.BeginArray();
-    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
-        if (t.GroupTexture[g].empty())
-            continue;
+    for (const std::string& name : ImageFileNames(t)) {
         json.BeginObject();
         json.Key("uri");
-        json.String(ImageUri(t.GroupTexture[g]));
+        json.String(ImageUri(name));
         json.EndObject();
     }
     json.EndArray();
@@ -237,6 +236,19 @@ void Buffer(JsonWriter& json, const Layout& layout)
 }
 
 } // namespace
+
+std::vector<std::string> ImageFileNames(const MeshTables& t)
+{
+    std::vector<std::string> keys;
+    std::vector<std::string> names;
+    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        if (t.GroupTexture[g].empty())
+            continue;
+        keys.push_back(t.GroupTexture[g]);
+        names.push_back(ImageFileName(t.GroupTexture[g]));
+    }
+    return DistinctNames(keys, names, true);
+}
 
 std::string ImageUri(std::string_view name)
 {

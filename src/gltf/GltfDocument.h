@@ -10,10 +10,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvane::gltf {
 
 void WriteDocument(const MeshTables& tables, const Layout& layout, OutputChannel& out);
+
+// The image file of each group that has one, in group order: ImageFileName()
+// (model/ImageNames.h) of its name, kept as distinct as the groups' image
+// names by a suffix before the extension. Still in the model's code page.
+std::vector<std::string> ImageFileNames(const MeshTables& tables);
 
 // An image file name as a relative URI of one segment: its UTF-8 bytes, each
 // one that is not a letter, a digit or one of - . _ ~ percent-encoded.

@@ -4,11 +4,14 @@
 #include "core/Singles.h"
 #include "core/Version.h"
 #include "model/GroupSpans.h"
+#include "model/ImageNames.h"
 #include "model/Handedness.h"
 
 #include <charconv>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace morvane {
 
@@ -59,6 +62,15 @@ void PutHeader(OutputChannel& out)
     PutLine(out, "#", kGenerator);
 }
 
+// The groups' names, in group order.
+std::vector<std::string> Keys(const MeshTables& t, const CheckedTable<std::string, 1, kMaxGroups>& names)
+{
+    std::vector<std::string> keys;
+    for (std::size_t g = 1; g <= t.GroupCount; ++g)
+        keys.push_back(names[g]);
+    return keys;
+}
+
 } // namespace
 
 std::string ObjName(std::string_view name)
@@ -77,6 +89,39 @@ std::string ObjName(std::string_view name)
     return safe;
 }
 
+std::vector<std::string> ObjMaterialNames(const MeshTables& t)
+{
+    const std::vector<std::string> keys = Keys(t, t.GroupName);
+    std::vector<std::string> names;
+    for (const std::string& key : keys)
+        names.push_back(ObjName(key));
+    return DistinctNames(keys, names, false);
+}
+
+std::vector<std::string> ObjImageNames(const MeshTables& t)
+{
+    std::vector<std::string> keys;
+    std::vector<std::string> names;
+    std::vector<std::size_t> textured;
+    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        if (t.GroupTexture[g].empty())
+            continue;
+        keys.push_back(t.GroupTexture[g]);
+        names.push_back(ObjName(ImageFileName(t.GroupTexture[g])));
+        textured.push_back(g - 1);
+    }
+    const std::vector<std::string> distinct = DistinctNames(keys, names, true);
+    std::vector<std::string> images(t.GroupCount);
+    for (std::size_t i = 0; i < textured.size(); ++i)
+        images[textured[i]] = distinct[i];
+    return images;
+}
+
+std::string ObjImageReference(const std::string& fileName)
+{
+    return fileName.starts_with('-') ? "./" + fileName : fileName;
+}
+
 void WriteObjFile(const MeshTables& t, OutputChannel& out, std::string_view materialLibrary)
 {
     PutHeader(out);
@@ -89,11 +134,12 @@ void WriteObjFile(const MeshTables& t, OutputChannel& out, std::string_view mate
     for (std::size_t s = 1; s <= t.VertexTotal; ++s)
         PutNumbers(out, "vt", {t.TexCoords[s].u, t.TexCoords[s].v});
     const std::vector<GroupSpan> spans = GroupSpans(t);
+    const std::vector<std::string> materials = ObjMaterialNames(t);
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
         const GroupSpan& span = spans[g - 1];
         if (span.faces == 0)
             continue;
-        const std::string name = ObjName(t.GroupName[g]);
+        const std::string& name = materials[g - 1];
         PutLine(out, "g", name);
         PutLine(out, "usemtl", name);
         for (std::size_t f = span.firstFace; f < span.firstFace + span.faces; ++f) {
@@ -110,14 +156,16 @@ void WriteObjFile(const MeshTables& t, OutputChannel& out, std::string_view mate
 void WriteMtlFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random)
 {
     PutHeader(out);
+    const std::vector<std::string> materials = ObjMaterialNames(t);
+    const std::vector<std::string> images = ObjImageNames(t);
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
-        PutLine(out, "newmtl", ObjName(t.GroupName[g]));
+        PutLine(out, "newmtl", materials[g - 1]);
         const double red = random.Random();
         const double green = random.Random();
         const double blue = random.Random();
         PutNumbers(out, "Kd", {red, green, blue});
-        if (!t.GroupTexture[g].empty())
-            PutLine(out, "map_Kd", ObjName(t.GroupTexture[g]));
+        if (!images[g - 1].empty())
+            PutLine(out, "map_Kd", ObjImageReference(images[g - 1]));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "core/CodePage.h"
 #include "core/Failures.h"
 #include "core/Random.h"
+#include "gltf/GltfDocument.h"
 #include "gltf/JsonWriter.h"
 #include "model/GroupSpans.h"
 #include "obj/ObjWriter.h"
@@ -62,6 +63,21 @@ GmtModel OddNames()
     return m;
 }
 
+// Group names that the OBJ rule would merge; image names that read as
+// options, or would leave the folder.
+GmtModel HostileNames()
+{
+    GmtModel m;
+    const char* names[][2] = {{"my paint", "-bm.dds"},           {"my_paint", "-x.dds"},
+                              {"my\tpaint", "../../esc/evil.dds"}, {"abs", "/etc/passwd.dds"},
+                              {"web", "http://h/x.dds"},          {"deep", "a\\b.dds"}};
+    for (const auto& [name, texture] : names) {
+        m.groups.push_back(StripGroup(3, name));
+        m.groups.back().textures = {texture};
+    }
+    return m;
+}
+
 // Every group a primitive of its own, as many as a model may have.
 GmtModel ManyGroups()
 {
@@ -88,23 +104,30 @@ void Convert(const std::string& gmt, Format format, MeshTables& tables)
     ConvertFile(gmt, tables, random, {}, FileCalls::System(), format);
 }
 
-void Group(JsonWriter& json, const MeshTables& t, std::size_t g, const GroupSpan& span,
+// How each file names a group and its image.
+struct Names {
+    std::string objName;
+    std::string image;    // glTF's, UTF-8; empty for none
+    std::string objImage; // the file the library names
+};
+
+void Group(JsonWriter& json, const MeshTables& t, std::size_t g, const GroupSpan& span, const Names& names,
            const std::array<double, 3>& colour)
 {
     json.BeginObject();
     json.Key("name");
     json.String(CodePageToUtf8(t.GroupName[g]));
     json.Key("objName");
-    json.String(ObjName(t.GroupName[g]));
+    json.String(names.objName);
     json.Key("triangles");
     json.Number(span.faces);
     json.Key("points");
     json.Number(span.points);
-    if (!t.GroupTexture[g].empty()) {
+    if (!names.image.empty()) {
         json.Key("image");
-        json.String(CodePageToUtf8(t.GroupTexture[g]));
+        json.String(names.image);
         json.Key("objImage");
-        json.String(ObjName(t.GroupTexture[g]));
+        json.String(names.objImage);
     }
     json.Key("colour");
     json.BeginArray();
@@ -163,6 +186,7 @@ int main(int argc, char** argv)
     std::vector<Model> models = {{"triangle", PinnedTriangle(), true},
                                  {"mixed", MixedGroups()},
                                  {"odd", OddNames()},
+                                 {"hostile", HostileNames()},
                                  {"many", ManyGroups()}};
     try {
         std::filesystem::create_directories(folder);
@@ -193,16 +217,23 @@ int main(int argc, char** argv)
             json.Key("groups");
             json.BeginArray();
             const std::vector<GroupSpan> spans = GroupSpans(*tables);
+            const std::vector<std::string> materials = ObjMaterialNames(*tables);
+            const std::vector<std::string> objImages = ObjImageNames(*tables);
+            const std::vector<std::string> images = gltf::ImageFileNames(*tables);
+            std::size_t image = 0;
             RandomGenerator random(kSeed);
             for (std::size_t g = 1; g <= tables->GroupCount; ++g) {
                 std::array<double, 3> colour{};
                 for (double& c : colour)
                     c = random.Random();
-                Group(json, *tables, g, spans[g - 1], colour);
+                Names names{materials[g - 1]};
                 if (!tables->GroupTexture[g].empty()) {
-                    StandIn(folder, CodePageToUtf8(tables->GroupTexture[g]));
-                    StandIn(folder, ObjName(tables->GroupTexture[g]));
+                    names.image = CodePageToUtf8(images[image++]);
+                    names.objImage = objImages[g - 1];
+                    StandIn(folder, names.image);
+                    StandIn(folder, names.objImage);
                 }
+                Group(json, *tables, g, spans[g - 1], names, colour);
             }
             json.EndArray();
             if (model.pinned)
