@@ -574,6 +574,22 @@ TEST(Conversion, AnObjLibraryNameWithALineEndIsInvalid)
     EXPECT_EQ(Convert(dir / "two\nlines.gmt", 3, FileCalls::System(), Format::Gltf).failure, "");
 }
 
+// The object is UTF-8 text: a model whose name is not UTF-8 (Latin-1 bytes
+// from an old archive) gets a library whose name the object can hold.
+TEST(Conversion, AnObjLibraryNameThatIsNotUtf8FollowsTheNameRule)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "every Windows file name is Unicode";
+#endif
+    TempDir dir;
+    WriteFile(dir / "caf\xE9 \xC3.gmt", BuildGmt(SmallModel()));
+    const Outcome run = Convert(dir / "caf\xE9 \xC3.gmt", 3, FileCalls::System(), Format::Obj);
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"caf_ _.mtl", "caf\xE9 \xC3.gmt", "caf\xE9 \xC3.obj"}));
+    const std::string object = test::Text(ReadFile(dir / "caf\xE9 \xC3.obj"));
+    EXPECT_NE(object.find("\nmtllib caf_ _.mtl\n"), std::string::npos);
+}
+
 // Either output in the way of OBJ stops both before anything is written.
 TEST(Conversion, AFolderAtEitherObjPathWritesNeither)
 {

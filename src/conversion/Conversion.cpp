@@ -26,6 +26,8 @@ std::string_view Extension(Format format)
     return ".lwo";
 }
 
+std::string LibraryPathOf(const std::string& baseName);
+
 // The last component of `path`, as the object names its library.
 std::string FileNameOf(const std::string& path)
 {
@@ -46,7 +48,7 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
                  const std::string& output, const InputFile& source)
 {
     if (format == Format::Obj) {
-        const std::string libraryPath = tables.BaseName + std::string(kMaterialLibraryExtension);
+        const std::string libraryPath = LibraryPathOf(tables.BaseName);
         const std::string library = FileNameOf(libraryPath);
         CheckLibraryName(library);
         OutputFile object(output, calls, &source);
@@ -106,6 +108,40 @@ std::size_t SequenceEndingAt(std::string_view text, std::size_t end)
     }
 }
 
+// The length of the well-formed UTF-8 sequence that begins at `start`, or 0.
+std::size_t SequenceAt(std::string_view text, std::size_t start)
+{
+    const auto lead = static_cast<unsigned char>(text[start]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (start + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!IsContinuation(static_cast<unsigned char>(text[start + i])))
+            return 0;
+    }
+    return SequenceEndingAt(text.substr(0, start + length), start + length) == length ? length : 0;
+}
+
+// The object names its library in UTF-8 text, so the library's own name is
+// the model's with each byte that is no part of UTF-8 as "_"; a name that is
+// UTF-8 (every name on Windows) is kept.
+std::string LibraryPathOf(const std::string& baseName)
+{
+    std::size_t at = baseName.size() - FileNameOf(baseName).size();
+    std::string path = baseName.substr(0, at);
+    while (at < baseName.size()) {
+        const std::size_t length = SequenceAt(baseName, at);
+        if (length == 0) {
+            path.push_back('_');
+            ++at;
+        } else {
+            path.append(baseName, at, length);
+            at += length;
+        }
+    }
+    return path + std::string(kMaterialLibraryExtension);
+}
+
 } // namespace
 
 std::string BaseName(std::string_view path)
@@ -131,7 +167,7 @@ std::string OutputPath(std::string_view path, Format format)
 
 std::string MaterialLibraryPath(std::string_view path)
 {
-    return BaseName(path) + std::string(kMaterialLibraryExtension);
+    return LibraryPathOf(BaseName(path));
 }
 
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
