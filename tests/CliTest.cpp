@@ -728,6 +728,80 @@ TEST(Cli, InputsThatShareAnObjectThroughAMountConvertInBatchOrder)
     EXPECT_TRUE(SameBytes(ReadFile(dir / "d/a.lwo"), ExpectedAt(large, 5, 1)));
 }
 
+// Names that Windows takes for a device in every folder, whatever the
+// extension, would open a serial port and wait for it; names ending in a dot
+// or a space would open another file. Each is refused, as an input, as an
+// output and in a folder walk.
+TEST(Cli, WindowsDeviceNamesAreInvalid)
+{
+    if (!WindowsProgram())
+        GTEST_SKIP() << "POSIX has no device names outside /dev";
+    TempDir dir;
+    fs::create_directory(dir / "walk");
+    for (const char* name : {"aux.gmt", "COM1.gmt", "lpt9 .x.gmt", "com1xgmt", "walk/Con.gmt", "walk/ok.gmt"})
+        WriteFile(dir / name, BuildGmt(Model(0)));
+    const CliRun run = Cli(dir.Path(), {"-k", "--seed", "1", "aux.gmt", "COM1.gmt", "lpt9 .x.gmt", "car.gmt.",
+                                        "car.gmt ", "com1xgmt", "walk"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "morvane-cli: aux.gmt: Invalid filename.\n"
+                       "morvane-cli: COM1.gmt: Invalid filename.\n"
+                       "morvane-cli: lpt9 .x.gmt: Invalid filename.\n"
+                       "morvane-cli: car.gmt.: Invalid filename.\n"
+                       "morvane-cli: car.gmt : Invalid filename.\n"
+                       "morvane-cli: com1xgmt: Invalid filename.\n" // its object would be com1.lwo
+                       "morvane-cli: walk\\Con.gmt: Invalid filename.\n");
+    EXPECT_EQ(run.out, "walk\\ok.gmt -> walk\\ok.lwo (7 points, 3 triangles, 2 surfaces)\n");
+}
+
+// Windows limits a path to 259 characters; the temporary beside an object
+// near that limit has a longer name than the object, and still works.
+TEST(Cli, WindowsPathsNearTheLimit)
+{
+    if (!WindowsProgram())
+        GTEST_SKIP() << "MAX_PATH is Windows'";
+    TempDir dir;
+    // Wine shows the folder as Z: followed by its POSIX path.
+    constexpr std::size_t kModelPath = 252;
+    std::string folder = dir.Path();
+    while (2 + folder.size() + 1 + std::string("car.gmt").size() < kModelPath) {
+        const std::size_t room = kModelPath - (2 + folder.size() + 1 + 7) - 1;
+        folder += "/" + std::string(std::min<std::size_t>(room, 60), 'f');
+    }
+    fs::create_directories(folder);
+    WriteFile(folder + "/car.gmt", BuildGmt(Model(0)));
+    ASSERT_EQ(2 + (folder + "/car.gmt").size(), kModelPath);
+    const CliRun run = Cli(folder, {"--seed", "2", "car.gmt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(SameBytes(ReadFile(folder + "/car.lwo"), ExpectedAt(Model(0), 2, 0)));
+}
+
+// Windows follows a symbolic link at the output path to its file, as POSIX
+// does, and refuses one that leads to the model; one spelling of a file in
+// another letter case is the same file.
+TEST(Cli, WindowsLinksAndLetterCase)
+{
+    if (!WindowsProgram())
+        GTEST_SKIP() << "the POSIX rules have tests of their own";
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(Model(0)));
+    WriteFile(dir / "van.gmt", BuildGmt(Model(1)));
+    WriteFile(dir / "other.lwo", {'o', 'l', 'd'});
+    fs::create_symlink("other.lwo", dir / "car.lwo");
+    fs::create_symlink("van.gmt", dir / "van.lwo");
+    const CliRun run = Cli(dir.Path(), {"-k", "--seed", "4", "car.gmt", "van.gmt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "morvane-cli: van.gmt: File access denied.\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "car.lwo"));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "other.lwo"), ExpectedAt(Model(0), 4, 0)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "van.gmt"), BuildGmt(Model(1))));
+
+    const CliRun cased = Cli(dir.Path(), {"--seed", "4", "-j", "2", "CAR.gmt", "car.gmt"});
+    EXPECT_EQ(cased.status, 0) << cased.err;
+    EXPECT_EQ(cased.err, "morvane-cli: warning: CAR.gmt and car.gmt both write car.lwo; "
+                         "the later one replaces the earlier.\n");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "other.lwo"), ExpectedAt(Model(0), 4, 1)));
+}
+
 // A folder that cannot be read is a failure of its own, at its place in the
 // sorted batch, and the walk goes on past it.
 TEST(Cli, AnUnreadableFolderIsAFailureOfItsOwn)
