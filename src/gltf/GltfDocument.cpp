@@ -239,15 +239,9 @@ void Buffer(JsonWriter& json, const Layout& layout)
 
 std::vector<std::string> ImageFileNames(const MeshTables& t)
 {
-    std::vector<std::string> keys;
-    std::vector<std::string> names;
-    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
-        if (t.GroupTexture[g].empty())
-            continue;
-        keys.push_back(t.GroupTexture[g]);
-        names.push_back(ImageFileName(t.GroupTexture[g]));
-    }
-    return DistinctNames(keys, names, true);
+    std::vector<std::string> names = DistinctImageNames(t, ImageFileName);
+    std::erase(names, std::string());
+    return names;
 }
 
 std::string ImageUri(std::string_view name)

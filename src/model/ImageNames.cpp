@@ -35,22 +35,29 @@ std::string ImageFileName(std::string_view name)
 
 std::vector<std::string> ClipImageNames(const MeshTables& t)
 {
+    return DistinctImageNames(t, [](const std::string& name) {
+        return name.find_first_of(kSeparators) == std::string::npos ? name : ImageFileName(name);
+    });
+}
+
+std::vector<std::string> DistinctImageNames(const MeshTables& t,
+                                            const std::function<std::string(const std::string&)>& rule)
+{
     std::vector<std::string> keys;
     std::vector<std::string> names;
     std::vector<std::size_t> textured;
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
-        const std::string& texture = t.GroupTexture[g];
-        if (texture.empty())
+        if (t.GroupTexture[g].empty())
             continue;
-        keys.push_back(texture);
-        names.push_back(texture.find_first_of(kSeparators) == std::string::npos ? texture : ImageFileName(texture));
+        keys.push_back(t.GroupTexture[g]);
+        names.push_back(rule(t.GroupTexture[g]));
         textured.push_back(g - 1);
     }
     const std::vector<std::string> distinct = DistinctNames(keys, names, true);
-    std::vector<std::string> clips(t.GroupCount);
+    std::vector<std::string> images(t.GroupCount);
     for (std::size_t i = 0; i < textured.size(); ++i)
-        clips[textured[i]] = distinct[i];
-    return clips;
+        images[textured[i]] = distinct[i];
+    return images;
 }
 
 std::vector<std::string> DistinctNames(const std::vector<std::string>& keys, const std::vector<std::string>& names,

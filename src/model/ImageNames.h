@@ -5,6 +5,7 @@
 
 #include "model/MeshTables.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ std::string ImageFileName(std::string_view name);
 // another folder, where ImageFileName() applies, and a suffix keeps it apart
 // from the others.
 std::vector<std::string> ClipImageNames(const MeshTables& tables);
+
+// The image name of each group (index g - 1; empty for a group without
+// one) as `rule` makes it from the group's image name, kept as distinct as
+// the model's image names by DistinctNames() with the suffix before the
+// extension.
+std::vector<std::string> DistinctImageNames(const MeshTables& tables,
+                                            const std::function<std::string(const std::string&)>& rule);
 
 // `names[i]` for each i, except that a name already given to another key
 // gets a suffix "_2", "_3", ... (before a final extension ".xyz" where

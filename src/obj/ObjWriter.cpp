@@ -100,21 +100,7 @@ std::vector<std::string> ObjMaterialNames(const MeshTables& t)
 
 std::vector<std::string> ObjImageNames(const MeshTables& t)
 {
-    std::vector<std::string> keys;
-    std::vector<std::string> names;
-    std::vector<std::size_t> textured;
-    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
-        if (t.GroupTexture[g].empty())
-            continue;
-        keys.push_back(t.GroupTexture[g]);
-        names.push_back(ObjName(ImageFileName(t.GroupTexture[g])));
-        textured.push_back(g - 1);
-    }
-    const std::vector<std::string> distinct = DistinctNames(keys, names, true);
-    std::vector<std::string> images(t.GroupCount);
-    for (std::size_t i = 0; i < textured.size(); ++i)
-        images[textured[i]] = distinct[i];
-    return images;
+    return DistinctImageNames(t, [](const std::string& name) { return ObjName(ImageFileName(name)); });
 }
 
 std::string ObjImageReference(const std::string& fileName)

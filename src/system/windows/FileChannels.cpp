@@ -1,7 +1,6 @@
 #include "system/FileChannels.h"
 
 #include "core/Random.h"
-#include "system/FileIdentity.h"
 #include "system/Temporaries.h"
 #include "system/windows/SystemPaths.h"
 #include "system/windows/Utf16.h"
@@ -295,14 +294,6 @@ void OutputFile::CommitTogether(std::initializer_list<OutputFile*> files)
     TemporaryNames names;
     for (OutputFile* file : files)
         file->Place(names);
-}
-
-bool OutputFile::SameTarget(const OutputFile& a, const OutputFile& b)
-{
-    if (a.replacing_ || b.replacing_)
-        return a.replacing_ && b.replacing_ && a.device_ == b.device_ && a.serial_ == b.serial_;
-    const std::optional<FileIdentity> first = IdentifyByFolder(a.target_);
-    return first && first == IdentifyByFolder(b.target_);
 }
 
 } // namespace morvane
