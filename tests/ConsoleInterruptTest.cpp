@@ -29,7 +29,9 @@ bool HasTemporary(const std::string& folder)
 
 TEST(ConsoleInterrupt, CtrlCRemovesTheTemporariesWhileWorkersWrite)
 {
-    if (::GetConsoleWindow() == nullptr && !::AllocConsole() && ::GetConsoleCP() == 0)
+    // Wine gives a console only to a program on a terminal: CTest runs this
+    // one under script(1).
+    if (::GetConsoleCP() == 0)
         GTEST_SKIP() << "no console to send the event through";
     TempDir dir;
     GmtModel large;
@@ -41,9 +43,10 @@ TEST(ConsoleInterrupt, CtrlCRemovesTheTemporariesWhileWorkersWrite)
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
+    // The program shares this one's console. The event goes to every
+    // process of a console; this one lets it pass.
     ASSERT_TRUE(::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                  &process));
-    // The event goes to every process of the console; this one lets it pass.
     ::SetConsoleCtrlHandler(nullptr, TRUE);
     bool sent = false;
     while (!sent && ::WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT) {

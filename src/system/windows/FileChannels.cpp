@@ -25,7 +25,8 @@ constexpr int kTemporaryAttempts = 100;
 
 // Which file an open handle is, whatever name leads to it: its volume and
 // its index there. Unknown (zero) when the system cannot tell.
-bool Identify(HANDLE file, std::uint64_t& volume, std::uint64_t& index, DWORD* links = nullptr)
+bool Identify(HANDLE file, std::uint64_t& volume, std::uint64_t& index, DWORD* links = nullptr,
+              DWORD* attributes = nullptr)
 {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(file, &info))
@@ -34,6 +35,8 @@ bool Identify(HANDLE file, std::uint64_t& volume, std::uint64_t& index, DWORD* l
     index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
     if (links != nullptr)
         *links = info.nNumberOfLinks;
+    if (attributes != nullptr)
+        *attributes = info.dwFileAttributes;
     return true;
 }
 
@@ -191,7 +194,8 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const In
         replacing_ = true;
         const DWORD type = ::GetFileType(probe);
         DWORD links = 0;
-        const bool known = Identify(probe, device_, serial_, &links);
+        DWORD fileAttributes = 0;
+        const bool known = Identify(probe, device_, serial_, &links, &fileAttributes);
         std::wstring final(MAX_PATH, L'\0');
         DWORD length = ::GetFinalPathNameByHandleW(probe, final.data(), MAX_PATH, FILE_NAME_NORMALIZED);
         if (length >= MAX_PATH) {
@@ -199,8 +203,9 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const In
             length = ::GetFinalPathNameByHandleW(probe, final.data(), length, FILE_NAME_NORMALIZED);
         }
         ::CloseHandle(probe);
-        // A device, which the move would not replace.
-        if (type != FILE_TYPE_DISK)
+        // A device, which the move would not replace, and a read-only file,
+        // which an administrator (and wine's root) may open for writing.
+        if (type != FILE_TYPE_DISK || (fileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
             throw SystemFailure(ERROR_ACCESS_DENIED, target_);
         const DWORD attributes = ::GetFileAttributesW(target.c_str());
         const bool symbolicLink =
