@@ -40,6 +40,14 @@ bool Identify(HANDLE file, std::uint64_t& volume, std::uint64_t& index, DWORD* l
     return true;
 }
 
+// Whether two full paths spell one name, as Windows compares names: without
+// regard to letter case.
+bool SameSpelling(const std::wstring& a, const std::wstring& b)
+{
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
 // The temporary goes into the target's folder, so that moving it over the
 // target renames and never copies. A drive-relative "C:car.lwo" keeps its
 // "C:".
@@ -207,9 +215,16 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const In
         // which an administrator (and wine's root) may open for writing.
         if (type != FILE_TYPE_DISK || (fileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
             throw SystemFailure(ERROR_ACCESS_DENIED, target_);
+        if (length > 0 && length < final.size())
+            final.resize(length);
+        else
+            final.clear();
+        // A link, whether the system marks it as a reparse point or (as wine
+        // does for a POSIX link) only leads to a file of another name.
         const DWORD attributes = ::GetFileAttributesW(target.c_str());
         const bool symbolicLink =
-            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) ||
+            (!final.empty() && !SameSpelling(LongSystemPath(target_), final));
         // Nor may a link, symbolic or hard, lead to the model the object is
         // made from; its own name is no link (a model whose name ends in
         // ".lwo" is replaced by its own conversion).
@@ -217,10 +232,8 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const In
             source != nullptr && known && device_ == source->device_ && serial_ == source->serial_;
         if (sourceFile && path != source->path_ && (symbolicLink || links != 1))
             throw SystemFailure(ERROR_ACCESS_DENIED, target_);
-        if (symbolicLink && length > 0 && length < final.size()) {
-            final.resize(length);
+        if (symbolicLink && !final.empty())
             target_ = ShortFormWherePossible(std::move(final));
-        }
     }
 
     const std::string folder = FolderPrefix(target_);
