@@ -226,7 +226,7 @@ int main(int argc, char** argv)
                 std::array<double, 3> colour{};
                 for (double& c : colour)
                     c = random.Random();
-                Names names{materials[g - 1]};
+                Names names{materials[g - 1], {}, {}};
                 if (!tables->GroupTexture[g].empty()) {
                     names.image = CodePageToUtf8(images[image++]);
                     names.objImage = objImages[g - 1];
