@@ -22,6 +22,7 @@ constexpr char32_t kFirstHighControl = 0x7F;
 constexpr char32_t kNoBreakSpace = 0xA0;
 constexpr char32_t kBackslash = '\\';
 constexpr char kStandIn = '_';
+constexpr double kWhite = 1.0;
 
 void PutLine(OutputChannel& out, std::string_view keyword, std::string_view value)
 {
@@ -139,19 +140,28 @@ void WriteObjFile(const MeshTables& t, OutputChannel& out, std::string_view mate
     }
 }
 
-void WriteMtlFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random)
+void WriteMtlFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random, const GroupImages* images)
 {
     PutHeader(out);
     const std::vector<std::string> materials = ObjMaterialNames(t);
-    const std::vector<std::string> images = ObjImageNames(t);
+    const std::vector<std::string> names = ObjImageNames(t);
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
         PutLine(out, "newmtl", materials[g - 1]);
         const double red = random.Random();
         const double green = random.Random();
         const double blue = random.Random();
-        PutNumbers(out, "Kd", {red, green, blue});
-        if (!images[g - 1].empty())
-            PutLine(out, "map_Kd", ObjImageReference(images[g - 1]));
+        const DeliveredImage* image = images != nullptr ? images->Of(g) : nullptr;
+        if (image == nullptr) {
+            PutNumbers(out, "Kd", {red, green, blue});
+            if (!names[g - 1].empty())
+                PutLine(out, "map_Kd", ObjImageReference(names[g - 1]));
+            continue;
+        }
+        // Readers multiply the picture by Kd: white shows it as it is.
+        PutNumbers(out, "Kd", {kWhite, kWhite, kWhite});
+        PutLine(out, "map_Kd", ObjImageReference(image->fileName));
+        if (image->transparency != Transparency::Opaque)
+            PutLine(out, "map_d", ObjImageReference(image->fileName));
     }
 }
 

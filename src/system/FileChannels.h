@@ -104,6 +104,10 @@ public:
 
     // Flushes the object and puts it in place of the target.
     void Commit() { CommitTogether({this}); }
+    // The same for a target that must not be replaced: where a file of its
+    // name has appeared meanwhile, that file stays, the temporary goes, and
+    // the result is false.
+    bool CommitUnlessPresent();
 
     // Puts several finished objects in place as one step for an interrupt:
     // it finds either all of them in place or none (an OBJ object and its

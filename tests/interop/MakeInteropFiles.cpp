@@ -8,16 +8,20 @@
 // "colour"}], "triangle": {"corners": [{"position", "texel"}], "normal"}}]}
 // with names as UTF-8, no image where a group has none, positions
 // right-handed (y up) and texels with v counted from the top of the image.
-// Only the pinned triangle model has "triangle".
+// Only the pinned triangle models have "triangle". The textured one is
+// converted with its picture, four quadrants of distinct colours, in the
+// files: its image is "embedded" in glTF, a PNG file for OBJ, and its
+// triangle says the colour of the picture at each corner ("colours").
 
 #include "GmtBuilder.h"
 #include "conversion/Conversion.h"
+#include "conversion/TextureDelivery.h"
 #include "core/CodePage.h"
 #include "core/Failures.h"
 #include "core/Random.h"
-#include "gltf/GltfDocument.h"
 #include "gltf/JsonWriter.h"
 #include "model/GroupSpans.h"
+#include "model/ImageNames.h"
 #include "obj/ObjWriter.h"
 #include "system/FileChannels.h"
 
@@ -46,7 +50,29 @@ struct Model {
     std::string name;
     GmtModel gmt;
     bool pinned = false;
+    bool textured = false;
 };
+
+// The textured triangle's picture: red, green, blue and white quadrants
+// (top left, top right, bottom left, bottom right), as an uncompressed
+// 24-bit TGA written bottom row first, which the converter finds for the
+// texture record "quadrants.dds" by its stem.
+constexpr std::size_t kQuadrantSide = 32;
+constexpr std::array<std::array<std::uint8_t, 3>, 4> kQuadrants = {
+    {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}};
+
+std::vector<std::uint8_t> QuadrantPicture()
+{
+    constexpr std::size_t side = 2 * kQuadrantSide;
+    std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, side, 0, side, 0, 24, 0};
+    for (std::size_t row = side; row-- > 0;) {
+        for (std::size_t x = 0; x < side; ++x) {
+            const auto& rgb = kQuadrants[(row < kQuadrantSide ? 0u : 2u) + (x < kQuadrantSide ? 0u : 1u)];
+            tga.insert(tga.end(), {rgb[2], rgb[1], rgb[0]});
+        }
+    }
+    return tga;
+}
 
 // Names that end at white space in OBJ, characters beyond ASCII, JSON's
 // special characters, and an image name with a space.
@@ -93,21 +119,32 @@ GmtModel ManyGroups()
     return m;
 }
 
+GmtModel TexturedTriangle()
+{
+    GmtModel m = PinnedTriangle();
+    m.groups[0].textures = {"quadrants.dds"};
+    return m;
+}
+
 void StandIn(const std::string& folder, const std::string& name)
 {
     WriteFile(folder + "/" + name, kStandInImage);
 }
 
-void Convert(const std::string& gmt, Format format, MeshTables& tables)
+void Convert(const std::string& gmt, Format format, MeshTables& tables, bool textured)
 {
     RandomGenerator random(kSeed);
-    ConvertFile(gmt, tables, random, {}, FileCalls::System(), format);
+    TextureStore pictures({}, PictureKindOf(format));
+    const ConversionResult result =
+        ConvertFile(gmt, tables, random, {}, FileCalls::System(), format, {}, textured ? &pictures : nullptr);
+    if (!result.warnings.empty())
+        throw Failure(result.warnings.front());
 }
 
 // How each file names a group and its image.
 struct Names {
     std::string objName;
-    std::string image;    // glTF's, UTF-8; empty for none
+    std::string image;    // glTF's, UTF-8, or "embedded"; empty for none
     std::string objImage; // the file the library names
 };
 
@@ -129,15 +166,16 @@ void Group(JsonWriter& json, const MeshTables& t, std::size_t g, const GroupSpan
         json.Key("objImage");
         json.String(names.objImage);
     }
+    // A delivered picture shows on white.
     json.Key("colour");
     json.BeginArray();
     for (const double c : colour)
-        json.Number(static_cast<double>(static_cast<float>(c)));
+        json.Number(names.image == "embedded" ? 1.0 : static_cast<double>(static_cast<float>(c)));
     json.EndArray();
     json.EndObject();
 }
 
-void Pinned(JsonWriter& json)
+void Pinned(JsonWriter& json, bool textured)
 {
     struct CornerOf {
         std::array<double, 3> position;
@@ -166,6 +204,18 @@ void Pinned(JsonWriter& json)
         json.EndObject();
     }
     json.EndArray();
+    if (textured) {
+        // The texels lie in the top left, top right and bottom left quadrants.
+        json.Key("colours");
+        json.BeginArray();
+        for (const std::size_t quadrant : {0u, 1u, 2u}) {
+            json.BeginArray();
+            for (const std::uint8_t c : kQuadrants[quadrant])
+                json.Number(c / 255.0);
+            json.EndArray();
+        }
+        json.EndArray();
+    }
     json.Key("normal");
     json.BeginArray();
     for (const double v : {0.0, 0.0, 1.0})
@@ -184,6 +234,7 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[2];
     std::vector<Model> models = {{"triangle", PinnedTriangle(), true},
+                                 {"textured", TexturedTriangle(), true, true},
                                  {"mixed", MixedGroups()},
                                  {"odd", OddNames()},
                                  {"hostile", HostileNames()},
@@ -204,8 +255,10 @@ int main(int argc, char** argv)
             const std::string gmt = folder + "/" + model.name + ".gmt";
             if (model.name != "sample")
                 WriteFile(gmt, BuildGmt(model.gmt));
-            Convert(gmt, Format::Obj, *tables);
-            Convert(gmt, Format::Gltf, *tables);
+            if (model.textured)
+                WriteFile(folder + "/quadrants.tga", QuadrantPicture());
+            Convert(gmt, Format::Obj, *tables, model.textured);
+            Convert(gmt, Format::Gltf, *tables, model.textured);
 
             json.BeginObject();
             json.Key("name");
@@ -219,16 +272,19 @@ int main(int argc, char** argv)
             const std::vector<GroupSpan> spans = GroupSpans(*tables);
             const std::vector<std::string> materials = ObjMaterialNames(*tables);
             const std::vector<std::string> objImages = ObjImageNames(*tables);
-            const std::vector<std::string> images = gltf::ImageFileNames(*tables);
-            std::size_t image = 0;
+            const std::vector<std::string> images = DistinctImageNames(*tables, ImageFileName);
             RandomGenerator random(kSeed);
             for (std::size_t g = 1; g <= tables->GroupCount; ++g) {
                 std::array<double, 3> colour{};
                 for (double& c : colour)
                     c = random.Random();
                 Names names{materials[g - 1], {}, {}};
-                if (!tables->GroupTexture[g].empty()) {
-                    names.image = CodePageToUtf8(images[image++]);
+                const std::string& texture = tables->GroupTexture[g];
+                if (!texture.empty() && model.textured) {
+                    names.image = "embedded";
+                    names.objImage = ObjName(texture.substr(0, texture.size() - 4)) + ".png";
+                } else if (!texture.empty()) {
+                    names.image = CodePageToUtf8(images[g - 1]);
                     names.objImage = objImages[g - 1];
                     StandIn(folder, names.image);
                     StandIn(folder, names.objImage);
@@ -237,7 +293,7 @@ int main(int argc, char** argv)
             }
             json.EndArray();
             if (model.pinned)
-                Pinned(json);
+                Pinned(json, model.textured);
             json.EndObject();
         }
         json.EndArray();

@@ -481,4 +481,47 @@ void OutputFile::CommitTogether(std::initializer_list<OutputFile*> files)
         file->Place(names);
 }
 
+bool OutputFile::CommitUnlessPresent()
+{
+    Flush();
+    // Only a target that exists is written in place.
+    if (inPlace_)
+        return false;
+    if (unnamed_) {
+        // One step, which fails where the name is taken.
+        if (!LinkAsTarget())
+            return false;
+        try {
+            CloseTemporary();
+        } catch (const Failure&) {
+            ::unlink(target_.c_str());
+            throw;
+        }
+        committed_ = true;
+        return true;
+    }
+    CloseTemporary();
+    TemporaryNames names;
+    // A new link fails where the name is taken, as a rename would not.
+    if (::link(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            return false;
+        // A file system without hard links: the check and the rename are
+        // as close as it allows.
+        if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS)
+            throw SystemFailure(error, target_);
+        struct stat st {};
+        if (::lstat(target_.c_str(), &st) == 0)
+            return false;
+        if (calls_.rename(temporary_, target_) != 0)
+            throw SystemFailure(errno, target_);
+    } else {
+        ::unlink(temporary_.c_str());
+    }
+    names.Remove(&temporary_);
+    temporary_.clear();
+    committed_ = true;
+    return true;
+}
 } // namespace morvane

@@ -314,4 +314,29 @@ void OutputFile::CommitTogether(std::initializer_list<OutputFile*> files)
         file->Place(names);
 }
 
+bool OutputFile::CommitUnlessPresent()
+{
+    Flush();
+    CloseTemporary();
+    // The temporary's name is in the long form, and so may be a target
+    // reached by a link.
+    const std::optional<std::wstring> from = WideFromUtf8(temporary_);
+    const std::optional<std::wstring> to = WideFromUtf8(target_);
+    if (!from || !to)
+        throw SystemFailure(ERROR_INVALID_NAME, target_);
+    TemporaryNames names;
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is
+    // taken.
+    if (!::MoveFileExW(from->c_str(), to->c_str(), 0)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+            return false;
+        throw SystemFailure(static_cast<int>(error), target_);
+    }
+    names.Remove(&temporary_);
+    temporary_.clear();
+    committed_ = true;
+    return true;
+}
+
 } // namespace morvane
