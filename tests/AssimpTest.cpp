@@ -437,5 +437,51 @@ TEST(Formats, OddNamesLoad)
         EXPECT_EQ(material.triangles.size(), 1u) << name;
 }
 
+// Names that the name rule would merge, image names that look like options,
+// and image names that would leave the object's folder: every format keeps
+// the groups apart and names each image as one file beside the object.
+TEST(Formats, HostileNamesStayDistinctAndBesideTheObject)
+{
+    struct Row {
+        std::string name;    // the group's, in the model
+        std::string texture; // in the model
+        std::string objName;
+        std::string objImage;  // as the library gives it
+        std::string fileImage; // glTF and LWO2
+    };
+    const Row rows[] = {
+        {"my paint", "-bm.dds", "my_paint_2", "./-bm.TGA", "-bm.TGA"},
+        {"my_paint", "-x.dds", "my_paint", "./-x.TGA", "-x.TGA"},
+        {"my\tpaint", "../../esc/evil.dds", "my_paint_3", "___.._esc_evil.TGA", "___.._esc_evil.TGA"},
+        {"abs", "/etc/passwd.dds", "abs", "_etc_passwd.TGA", "_etc_passwd.TGA"},
+        {"web", "http://h/x.dds", "web", "http___h_x.TGA", "http___h_x.TGA"},
+        {"flat", "a_b.dds", "flat", "a_b.TGA", "a_b.TGA"},
+        {"deep", "a\\b.dds", "deep", "a_b_2.TGA", "a_b_2.TGA"},
+    };
+    TempDir dir;
+    GmtModel m;
+    for (const Row& row : rows) {
+        m.groups.push_back(test::StripGroup(3, row.name));
+        m.groups.back().textures = {row.texture};
+    }
+    test::WriteFile(dir / "hostile.gmt", BuildGmt(m));
+
+    const auto obj = Import(dir / "hostile.gmt", Format::Obj);
+    const auto gltf = Import(dir / "hostile.gmt", Format::Gltf);
+    const auto lwo = Import(dir / "hostile.gmt", Format::Lwo);
+    EXPECT_EQ(obj.size(), std::size(rows));
+    for (const Row& row : rows) {
+        const auto inObj = obj.find(row.objName);
+        ASSERT_NE(inObj, obj.end()) << row.objName;
+        EXPECT_EQ(inObj->second.image, row.objImage) << row.objName;
+        EXPECT_EQ(inObj->second.triangles.size(), 1u) << row.objName;
+        for (const auto* other : {&gltf, &lwo}) {
+            const auto found = other->find(row.name);
+            ASSERT_NE(found, other->end()) << row.name;
+            EXPECT_EQ(found->second.image, row.fileImage) << row.name;
+        }
+    }
+}
+
 } // namespace
 } // namespace morvane

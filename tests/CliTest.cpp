@@ -936,6 +936,101 @@ TEST(Cli, InputsThatShareAnObjectConvertInBatchOrder)
     EXPECT_TRUE(SameBytes(ReadFile(dir / "obj/car.mtl"), later.library));
 }
 
+// One folder by two paths, through a bind mount: a link or ".." can be
+// resolved from the spelling, a mount only by asking which folder it is.
+TEST(Cli, InputsThatShareAnObjectThroughAMountConvertInBatchOrder)
+{
+    if (WindowsProgram() || ::geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0)
+        GTEST_SKIP() << "a bind mount needs root on Linux";
+    TempDir dir;
+    fs::create_directory(dir / "d");
+    fs::create_directory(dir / "e");
+    GmtModel large;
+    large.groups = {test::StripGroup(2000, "large")};
+    WriteFile(dir / "d/a.gmt", BuildGmt(large));
+    // The mount lives as long as the program, in a namespace of its own.
+    const std::string mount = "unshare -m --propagation private sh -c 'mount --bind d e && exec \"$0\" \"$@\"' ";
+    const CliRun run = Cli(dir.Path(), {"--seed", "5", "-j", "2", "d/a.gmt", "e/a.gmt"}, mount);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "morvane-cli: warning: d/a.gmt and e/a.gmt both write e/a.lwo; "
+                       "the later one replaces the earlier.\n");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "d/a.lwo"), ExpectedAt(large, 5, 1)));
+}
+
+// Names that Windows takes for a device in every folder, whatever the
+// extension, would open a serial port and wait for it; a name ending in a
+// dot or a space would open another file. Each is refused, as an input and
+// as an output. (Wine lists no such name in a folder walk.)
+TEST(Cli, WindowsDeviceNamesAreInvalid)
+{
+    if (!WindowsProgram())
+        GTEST_SKIP() << "POSIX has no device names outside /dev";
+    TempDir dir;
+    for (const char* name : {"aux.gmt", "COM1.gmt", "lpt9 .x.gmt", "nulxgmt", "ok.gmt"})
+        WriteFile(dir / name, BuildGmt(Model(0)));
+    const CliRun run =
+        Cli(dir.Path(), {"-k", "--seed", "1", "aux.gmt", "COM1.gmt", "lpt9 .x.gmt", "car.gmt.", "nulxgmt", "ok.gmt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "morvane-cli: aux.gmt: Invalid filename.\n"
+                       "morvane-cli: COM1.gmt: Invalid filename.\n"
+                       "morvane-cli: lpt9 .x.gmt: Invalid filename.\n"
+                       "morvane-cli: car.gmt.: Invalid filename.\n"
+                       "morvane-cli: nulxgmt: Invalid filename.\n"); // its object would be nul.lwo
+    EXPECT_EQ(run.out, "ok.gmt -> ok.lwo (7 points, 3 triangles, 2 surfaces)\n");
+}
+
+// Windows limits a path to 259 characters; the temporary beside an object
+// near that limit has a longer name than the object, and still works.
+TEST(Cli, WindowsPathsNearTheLimit)
+{
+    if (!WindowsProgram())
+        GTEST_SKIP() << "MAX_PATH is Windows'";
+    TempDir dir;
+    // Wine shows the folder as Z: followed by its POSIX path.
+    constexpr std::size_t kModelPath = 252;
+    constexpr std::size_t kLongestName = 60;
+    const std::string model = "/car.gmt";
+    std::string folder = dir.Path();
+    while (2 + folder.size() + model.size() < kModelPath) {
+        folder.push_back('/');
+        const std::size_t room = kModelPath - (2 + folder.size() + model.size());
+        folder.append(std::min(room, kLongestName), 'f');
+    }
+    fs::create_directories(folder);
+    WriteFile(folder + model, BuildGmt(Model(0)));
+    ASSERT_EQ(2 + folder.size() + model.size(), kModelPath);
+    const CliRun run = Cli(folder, {"--seed", "2", "car.gmt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(SameBytes(ReadFile(folder + "/car.lwo"), ExpectedAt(Model(0), 2, 0)));
+}
+
+// Windows follows a symbolic link at the output path to its file, as POSIX
+// does, and refuses one that leads to the model; one spelling of a file in
+// another letter case is the same file.
+TEST(Cli, WindowsLinksAndLetterCase)
+{
+    if (!WindowsProgram())
+        GTEST_SKIP() << "the POSIX rules have tests of their own";
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(Model(0)));
+    WriteFile(dir / "van.gmt", BuildGmt(Model(1)));
+    WriteFile(dir / "other.lwo", {'o', 'l', 'd'});
+    fs::create_symlink("other.lwo", dir / "car.lwo");
+    fs::create_symlink("van.gmt", dir / "van.lwo");
+    const CliRun run = Cli(dir.Path(), {"-k", "--seed", "4", "car.gmt", "van.gmt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "morvane-cli: van.gmt: File access denied.\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "car.lwo"));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "other.lwo"), ExpectedAt(Model(0), 4, 0)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "van.gmt"), BuildGmt(Model(1))));
+
+    const CliRun cased = Cli(dir.Path(), {"--seed", "4", "-j", "2", "CAR.gmt", "car.gmt"});
+    EXPECT_EQ(cased.status, 0) << cased.err;
+    EXPECT_EQ(cased.err, "morvane-cli: warning: CAR.gmt and car.gmt both write car.lwo; "
+                         "the later one replaces the earlier.\n");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "other.lwo"), ExpectedAt(Model(0), 4, 1)));
+}
+
 // A folder that cannot be read is a failure of its own, at its place in the
 // sorted batch, and the walk goes on past it.
 TEST(Cli, AnUnreadableFolderIsAFailureOfItsOwn)
@@ -1039,6 +1134,44 @@ TEST(Cli, SignalsEndTheRunWith128PlusTheSignal)
         EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.gmt", "out", "p.gmt"}));
         EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"a.lwo"});
     }
+}
+
+// A kill cannot be caught: where every object is new, each unnamed file
+// takes its object's name in one step, so no kill, at whatever moment,
+// leaves a named temporary behind. The moments are random; the count of
+// leftovers must be zero at every one.
+TEST(Cli, KillsLeaveNoTemporaryWhereTheObjectsAreNew)
+{
+    if (WindowsProgram())
+        GTEST_SKIP() << "Windows has no unnamed files";
+    TempDir dir;
+    const int probe = ::open(dir.Path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
+    ::close(probe);
+    constexpr int kKills = 40;
+    constexpr int kModels = 24;
+    constexpr unsigned kLongestWait = 20000; // microseconds
+    fs::create_directory(dir / "m");
+    for (int i = 0; i < kModels; ++i)
+        WriteFile(dir / ("m/" + std::to_string(i) + ".gmt"), BuildGmt(Model(static_cast<std::size_t>(i % 3))));
+    std::mt19937 random(17);
+    int leftovers = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const char* format = kill % 2 == 0 ? "obj" : "gltf";
+        Started cli(dir.Path(), {"-q", "-j", "2", "--format", format, "m"});
+        ::usleep(static_cast<useconds_t>(random() % kLongestWait));
+        ::kill(cli.Pid(), SIGKILL);
+        cli.Wait();
+        for (const auto& entry : fs::directory_iterator(dir / "m")) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".morvane-"))
+                ++leftovers;
+            if (!name.ends_with(".gmt"))
+                fs::remove(entry.path());
+        }
+    }
+    EXPECT_EQ(leftovers, 0) << "in " << kKills << " kills";
 }
 
 // A closed standard output stops the batch as a closed pipe ends a program,

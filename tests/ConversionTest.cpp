@@ -392,6 +392,29 @@ TEST(Conversion, LinksAtTheOutputPath)
          "File access denied", nullptr, Format::Obj},
         {"a glTF file linked to the model", [&](const TempDir& d) { symlink("car.gmt", d / "car.glb"); },
          "File access denied", nullptr, Format::Gltf},
+        // Nor when the object and its library are one file, which would end
+        // up holding the library alone.
+        {"an OBJ library linked to its object",
+         [&](const TempDir& d) {
+             WriteFile(d / "car.obj", {'o', 'l', 'd'});
+             symlink("car.obj", d / "car.mtl");
+         },
+         "File access denied", nullptr, Format::Obj},
+        {"an OBJ object linked to its library",
+         [&](const TempDir& d) {
+             WriteFile(d / "car.mtl", {'o', 'l', 'd'});
+             symlink(d / "car.mtl", d / "car.obj");
+         },
+         "File access denied", nullptr, Format::Obj},
+        {"an OBJ library linked to its object yet to be made",
+         [&](const TempDir& d) { symlink("./car.obj", d / "car.mtl"); }, "File access denied", nullptr,
+         Format::Obj},
+        {"an OBJ library that is a hard link of its object",
+         [](const TempDir& d) {
+             WriteFile(d / "car.obj", {'o', 'l', 'd'});
+             ASSERT_EQ(::link((d / "car.obj").c_str(), (d / "car.mtl").c_str()), 0);
+         },
+         "File access denied", nullptr, Format::Obj},
     };
     const ByteVector gmt = BuildGmt(SmallModel());
     for (const Row& row : rows) {
@@ -577,6 +600,22 @@ TEST(Conversion, AnObjLibraryNameWithALineEndIsInvalid)
     EXPECT_EQ(run.stages, (std::vector<Stage>{Stage::Reading, Stage::Writing}));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"two\nlines.gmt"});
     EXPECT_EQ(Convert(dir / "two\nlines.gmt", 3, FileCalls::System(), Format::Gltf).failure, "");
+}
+
+// The object is UTF-8 text: a model whose name is not UTF-8 (Latin-1 bytes
+// from an old archive) gets a library whose name the object can hold.
+TEST(Conversion, AnObjLibraryNameThatIsNotUtf8FollowsTheNameRule)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "every Windows file name is Unicode";
+#endif
+    TempDir dir;
+    WriteFile(dir / "caf\xE9 \xC3.gmt", BuildGmt(SmallModel()));
+    const Outcome run = Convert(dir / "caf\xE9 \xC3.gmt", 3, FileCalls::System(), Format::Obj);
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"caf_ _.mtl", "caf\xE9 \xC3.gmt", "caf\xE9 \xC3.obj"}));
+    const std::string object = test::Text(ReadFile(dir / "caf\xE9 \xC3.obj"));
+    EXPECT_NE(object.find("\nmtllib caf_ _.mtl\n"), std::string::npos);
 }
 
 // Either output in the way of OBJ stops both before anything is written.

@@ -60,6 +60,7 @@ public:
             const int result = system.close(file);
             return Fails(Call::Close) ? -1 : result;
         };
+        calls_.rename = system.rename;
         calls_.outputBuffer = injection_.outputBuffer;
     }
 
@@ -147,8 +148,8 @@ protected:
     }
 
     // The folder holds the input and the earlier outputs, all unchanged,
-    // and nothing else; `replaced` names an output that is new instead.
-    ::testing::AssertionResult NothingLeftBehind(const std::string& replaced = "") const
+    // and nothing else.
+    ::testing::AssertionResult NothingLeftBehind() const
     {
         std::vector<std::string> expected = outputs_;
         expected.push_back("car.gmt");
@@ -162,10 +163,8 @@ protected:
         if (ReadFile(input_) != gmt_)
             return ::testing::AssertionFailure() << "the input has changed";
         for (const std::string& name : outputs_) {
-            const bool earlier = ReadFile(dir_ / name) == Earlier(name);
-            if (earlier == (name == replaced))
-                return ::testing::AssertionFailure()
-                       << name << (earlier ? " is the earlier file" : " has changed");
+            if (ReadFile(dir_ / name) != Earlier(name))
+                return ::testing::AssertionFailure() << name << " has changed";
         }
         return ::testing::AssertionSuccess();
     }
@@ -216,15 +215,13 @@ TEST_P(FaultInjection, ReadFailingPartWayKeepsEarlierObject)
 
 // The first close is the input's, after its last record; the second is the
 // first output's, where a disk that accepted the writes may still report it
-// full. OBJ closes its library first, and puts it in place before it closes
-// the object: the one failure that can part the two is that last close,
-// which leaves the new library, complete, beside the earlier object.
+// full. OBJ closes both of its files before either goes into place, so a
+// failing close of the object (the third) leaves the earlier pair as it was.
 TEST_P(FaultInjection, FailuresCarryTheirReason)
 {
     struct Row {
         const char* what;
         Injection injection;
-        const char* replaced = "";
     };
     std::vector<Row> rows = {
         {"input close", {.call = Call::Close, .failAt = 1, .error = kDeviceError}},
@@ -232,12 +229,11 @@ TEST_P(FaultInjection, FailuresCarryTheirReason)
         {"write over quota", {.call = Call::Write, .failAt = 3, .error = kQuotaExceeded}},
     };
     if (GetParam() == Format::Obj)
-        rows.push_back(
-            {"object close", {.call = Call::Close, .failAt = 3, .error = kDeviceError}, "car.mtl"});
+        rows.push_back({"object close", {.call = Call::Close, .failAt = 3, .error = kDeviceError}});
     for (const Row& row : rows) {
         PutEarlierOutputs();
         EXPECT_EQ(Convert(row.injection), IoError(row.injection.error)) << row.what;
-        EXPECT_TRUE(NothingLeftBehind(row.replaced)) << row.what;
+        EXPECT_TRUE(NothingLeftBehind()) << row.what;
     }
 }
 

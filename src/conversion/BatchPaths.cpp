@@ -2,6 +2,7 @@
 
 #include "conversion/Conversion.h"
 #include "system/FileChannels.h"
+#include "system/FileIdentity.h"
 #include "system/Utf8Paths.h"
 
 #include <algorithm>
@@ -139,28 +140,31 @@ std::string ObjectPath(const BatchItem& item, Format format)
 
 void FindSharedOutputs(std::vector<BatchItem>& items, Format format)
 {
-    // The folder of each object as the system resolves it, links and ".."
-    // included, so that every spelling of one folder is one key; once per
-    // folder, as a batch has many files in few folders. A folder that cannot
-    // be resolved stands as it is spelled.
-    std::map<fs::path, fs::path> resolvedFolders;
-    const auto key = [&](const fs::path& output) {
-        const fs::path folder = output.parent_path().empty() ? fs::path(".") : output.parent_path();
-        auto [resolved, fresh] = resolvedFolders.try_emplace(folder);
-        if (fresh) {
-            std::error_code error;
-            resolved->second = fs::weakly_canonical(folder, error);
-            if (error)
-                resolved->second = folder.lexically_normal();
-        }
-        return resolved->second / output.filename();
+    if (items.size() < 2)
+        return;
+    // An object that exists is the file it is, whatever the path; one that
+    // does not yet is its name in its folder, the folder being known by its
+    // identity, once per folder as a batch has many files in few folders.
+    // A folder that cannot be found stands as it is spelled.
+    std::map<std::string, std::optional<FileIdentity>> folders;
+    const auto key = [&](const std::string& output) -> std::pair<std::optional<FileIdentity>, std::string> {
+        if (std::optional<FileIdentity> file = IdentifyExisting(output))
+            return {file, {}};
+        auto [folder, fresh] = folders.try_emplace(FolderPart(output));
+        if (fresh)
+            folder->second = IdentifyExisting(folder->first);
+        if (!folder->second)
+            return {std::nullopt, Utf8FromPath(PathFromUtf8(output).lexically_normal())};
+        FileIdentity named = *folder->second;
+        named.name = NameInFolder(output);
+        return {named, {}};
     };
-    std::map<fs::path, std::size_t> lastWriter;
+    std::map<std::pair<std::optional<FileIdentity>, std::string>, std::size_t> lastWriter;
     for (std::size_t position = 0; position < items.size(); ++position) {
         BatchItem& item = items[position];
         if (!item.failure.empty() || item.destination.object == kStandardStream)
             continue;
-        const auto [writer, first] = lastWriter.try_emplace(key(PathFromUtf8(ObjectPath(item, format))), position);
+        const auto [writer, first] = lastWriter.try_emplace(key(ObjectPath(item, format)), position);
         if (!first) {
             item.sharesOutputWith = writer->second;
             writer->second = position;

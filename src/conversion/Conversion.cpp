@@ -31,6 +31,8 @@ std::string_view Extension(Format format)
     return ".lwo";
 }
 
+std::string WithUtf8FileName(const std::string& path);
+
 // The last component of `path`, as the object names its library.
 std::string FileNameOf(const std::string& path)
 {
@@ -63,19 +65,19 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
         return;
     }
     if (format == Format::Obj) {
-        const std::string libraryPath = LibraryBeside(output);
+        const std::string libraryPath = WithUtf8FileName(LibraryBeside(output));
         const std::string library = FileNameOf(libraryPath);
         CheckLibraryName(library);
         OutputFile object(output, calls, source);
         OutputFile materials(libraryPath, calls, source);
+        // One file cannot hold both: the library would replace the object.
+        if (OutputFile::SameTarget(object, materials))
+            throw InOutFailure(InOutFailure::kAccessDenied);
         WriteObjFile(tables, object, library);
         WriteMtlFile(tables, materials, random, images);
-        // Every byte of both is out before either goes into place; the
-        // library goes first, so the object never names a missing one.
-        object.Flush();
-        materials.Flush();
-        materials.Commit();
-        object.Commit();
+        // Both go into place at once, for a failure and an interrupt alike:
+        // never a new library beside an earlier object, nor the reverse.
+        OutputFile::CommitTogether({&materials, &object});
         return;
     }
     OutputFile out(output, calls, source);
@@ -132,6 +134,40 @@ std::size_t SequenceEndingAt(std::string_view text, std::size_t end)
     }
 }
 
+// The length of the well-formed UTF-8 sequence that begins at `start`, or 0.
+std::size_t SequenceAt(std::string_view text, std::size_t start)
+{
+    const auto lead = static_cast<unsigned char>(text[start]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (start + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!IsContinuation(static_cast<unsigned char>(text[start + i])))
+            return 0;
+    }
+    return SequenceEndingAt(text.substr(0, start + length), start + length) == length ? length : 0;
+}
+
+// The object names its library in UTF-8 text, so the library's own name is
+// `path`'s with each byte that is no part of UTF-8 as "_"; a name that is
+// UTF-8 (every name on Windows) is kept.
+std::string WithUtf8FileName(const std::string& path)
+{
+    std::size_t at = path.size() - FileNameOf(path).size();
+    std::string named = path.substr(0, at);
+    while (at < path.size()) {
+        const std::size_t length = SequenceAt(path, at);
+        if (length == 0) {
+            named.push_back('_');
+            ++at;
+        } else {
+            named.append(path, at, length);
+            at += length;
+        }
+    }
+    return named;
+}
+
 } // namespace
 
 std::string BaseName(std::string_view path)
@@ -157,7 +193,7 @@ std::string OutputPath(std::string_view path, Format format)
 
 std::string MaterialLibraryPath(std::string_view path)
 {
-    return BaseName(path) + std::string(kMaterialLibraryExtension);
+    return WithUtf8FileName(BaseName(path) + std::string(kMaterialLibraryExtension));
 }
 
 std::string LibraryBeside(std::string_view object)

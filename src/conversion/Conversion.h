@@ -29,7 +29,9 @@ std::string BaseName(std::string_view path);
 // Where the object of `path` goes: BaseName(path) + ".lwo", ".obj" or ".glb".
 std::string OutputPath(std::string_view path, Format format = Format::Lwo);
 
-// Where the material library of an OBJ object goes: BaseName(path) + ".mtl".
+// Where the material library of an OBJ object goes: BaseName(path) + ".mtl",
+// with each byte of the file's name that is not UTF-8 as "_", as the
+// object's UTF-8 text names it.
 std::string MaterialLibraryPath(std::string_view path);
 
 // The library of the OBJ object at `object`: beside it, with its stem, the

@@ -4,6 +4,7 @@
 #include "core/Version.h"
 #include "gltf/GltfFormat.h"
 #include "gltf/JsonWriter.h"
+#include "model/ImageNames.h"
 
 #include <cstdint>
 
@@ -181,6 +182,7 @@ void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, cons
     json.EndArray();
     json.Key("images");
     json.BeginArray();
+    const std::vector<std::string> fileNames = DistinctImageNames(t, ImageFileName);
     for (const std::size_t g : imageGroups) {
         json.BeginObject();
         if (imageOf(g) != nullptr) {
@@ -190,7 +192,7 @@ void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, cons
             json.String("image/png");
         } else {
             json.Key("uri");
-            json.String(ImageUri(t.GroupTexture[g]));
+            json.String(ImageUri(fileNames[g - 1]));
         }
         json.EndObject();
     }

@@ -2,9 +2,11 @@
 
 #include "lwo/Emitters.h"
 #include "lwo/LwoFormat.h"
+#include "model/ImageNames.h"
 
 #include <numbers>
 #include <string_view>
+#include <vector>
 
 namespace morvane {
 
@@ -127,9 +129,10 @@ void WriteSurface(OutputChannel& out, std::uint32_t g, const std::string& name, 
 
 void WriteSurfaceChunks(const MeshTables& tables, OutputChannel& out, RandomGenerator& random)
 {
+    const std::vector<std::string> clips = ClipImageNames(tables);
     for (std::uint32_t g = 1; g <= tables.GroupCount; ++g) {
-        if (!tables.GroupTexture[g].empty())
-            WriteClip(out, g, tables.GroupTexture[g]);
+        if (!clips[g - 1].empty())
+            WriteClip(out, g, clips[g - 1]);
     }
     for (std::uint32_t g = 1; g <= tables.GroupCount; ++g)
         WriteSurface(out, g, tables.GroupName[g], random);
@@ -138,9 +141,10 @@ void WriteSurfaceChunks(const MeshTables& tables, OutputChannel& out, RandomGene
 std::size_t SurfaceChunksSize(const MeshTables& tables)
 {
     std::size_t size = 0;
+    const std::vector<std::string> clips = ClipImageNames(tables);
     for (std::size_t g = 1; g <= tables.GroupCount; ++g) {
-        if (!tables.GroupTexture[g].empty())
-            size += kClipFixedSize + PaddedSize(tables.GroupTexture[g].size());
+        if (!clips[g - 1].empty())
+            size += kClipFixedSize + PaddedSize(clips[g - 1].size());
         size += kSurfaceFixedSize + PaddedSize(tables.GroupName[g].size());
     }
     return size;

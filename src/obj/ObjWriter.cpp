@@ -4,6 +4,7 @@
 #include "core/Singles.h"
 #include "core/Version.h"
 #include "model/GroupSpans.h"
+#include "model/ImageNames.h"
 #include "model/Handedness.h"
 #include "obj/ObjNumbers.h"
 
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace morvane {
 
@@ -75,6 +78,15 @@ void PutHeader(OutputChannel& out)
     PutLine(out, "#", kGenerator);
 }
 
+// The groups' names, in group order.
+std::vector<std::string> Keys(const MeshTables& t, const CheckedTable<std::string, 1, kMaxGroups>& names)
+{
+    std::vector<std::string> keys;
+    for (std::size_t g = 1; g <= t.GroupCount; ++g)
+        keys.push_back(names[g]);
+    return keys;
+}
+
 } // namespace
 
 std::string ObjName(std::string_view name)
@@ -93,6 +105,25 @@ std::string ObjName(std::string_view name)
     return safe;
 }
 
+std::vector<std::string> ObjMaterialNames(const MeshTables& t)
+{
+    const std::vector<std::string> keys = Keys(t, t.GroupName);
+    std::vector<std::string> names;
+    for (const std::string& key : keys)
+        names.push_back(ObjName(key));
+    return DistinctNames(keys, names, false);
+}
+
+std::vector<std::string> ObjImageNames(const MeshTables& t)
+{
+    return DistinctImageNames(t, [](const std::string& name) { return ObjName(ImageFileName(name)); });
+}
+
+std::string ObjImageReference(const std::string& fileName)
+{
+    return fileName.starts_with('-') ? "./" + fileName : fileName;
+}
+
 void WriteObjFile(const MeshTables& t, OutputChannel& out, std::string_view materialLibrary)
 {
     PutHeader(out);
@@ -105,11 +136,12 @@ void WriteObjFile(const MeshTables& t, OutputChannel& out, std::string_view mate
     for (std::size_t s = 1; s <= t.VertexTotal; ++s)
         PutNumbers(out, "vt", {t.TexCoords[s].u, t.TexCoords[s].v});
     const std::vector<GroupSpan> spans = GroupSpans(t);
+    const std::vector<std::string> materials = ObjMaterialNames(t);
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
         const GroupSpan& span = spans[g - 1];
         if (span.faces == 0)
             continue;
-        const std::string name = ObjName(t.GroupName[g]);
+        const std::string& name = materials[g - 1];
         PutLine(out, "g", name);
         PutLine(out, "usemtl", name);
         for (std::size_t f = span.firstFace; f < span.firstFace + span.faces; ++f) {
@@ -121,23 +153,25 @@ void WriteObjFile(const MeshTables& t, OutputChannel& out, std::string_view mate
 void WriteMtlFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random, const GroupImages* images)
 {
     PutHeader(out);
+    const std::vector<std::string> materials = ObjMaterialNames(t);
+    const std::vector<std::string> names = ObjImageNames(t);
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
-        PutLine(out, "newmtl", ObjName(t.GroupName[g]));
+        PutLine(out, "newmtl", materials[g - 1]);
         const double red = random.Random();
         const double green = random.Random();
         const double blue = random.Random();
         const DeliveredImage* image = images != nullptr ? images->Of(g) : nullptr;
         if (image == nullptr) {
             PutNumbers(out, "Kd", {red, green, blue});
-            if (!t.GroupTexture[g].empty())
-                PutLine(out, "map_Kd", ObjName(t.GroupTexture[g]));
+            if (!names[g - 1].empty())
+                PutLine(out, "map_Kd", ObjImageReference(names[g - 1]));
             continue;
         }
         // Readers multiply the picture by Kd: white shows it as it is.
         PutNumbers(out, "Kd", {kWhite, kWhite, kWhite});
-        PutLine(out, "map_Kd", image->fileName);
+        PutLine(out, "map_Kd", ObjImageReference(image->fileName));
         if (image->transparency != Transparency::Opaque)
-            PutLine(out, "map_d", image->fileName);
+            PutLine(out, "map_d", ObjImageReference(image->fileName));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvane {
 
@@ -33,5 +34,20 @@ void WriteMtlFile(const MeshTables& tables, OutputChannel& out, RandomGenerator&
 // page leaves undefined), no-break space (A0) and backslash becomes "_", as
 // does a name with no characters; the rest is UTF-8.
 std::string ObjName(std::string_view name);
+
+// The material of each group (index g - 1) as both files name it: ObjName()
+// of the group's name, with a suffix "_2", "_3", ... where the rule would
+// give one name to groups whose names differ, so that no reader merges
+// their materials. Groups of one name share it.
+std::vector<std::string> ObjMaterialNames(const MeshTables& tables);
+
+// The image file of each group (index g - 1; empty for a group without one):
+// ObjName() of ImageFileName() (model/ImageNames.h), kept as distinct as the
+// groups' image names by a suffix before the extension.
+std::vector<std::string> ObjImageNames(const MeshTables& tables);
+
+// How the library refers to an image file: a name that begins with "-"
+// would read as an option of "map_Kd", so it is given as "./-name".
+std::string ObjImageReference(const std::string& fileName);
 
 } // namespace morvane

@@ -1,9 +1,8 @@
 // File channels over the operating system's files, one implementation per
 // system. Paths are UTF-8. The input is opened for reading only. The output
 // goes to a temporary file beside its target, unnamed where the system
-// allows, and replaces the target only once it is complete and closed, so a
-// failure or an interrupt never leaves a partial object or destroys an
-// earlier one.
+// allows, and replaces the target only once it is complete, so a failure or
+// an interrupt never leaves a partial object or destroys an earlier one.
 #pragma once
 
 #include "core/Channels.h"
@@ -12,11 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <vector>
 
 namespace morvane {
+
+class TemporaryNames;
 
 // An open file as the system names it: a descriptor on POSIX, a handle on
 // Windows.
@@ -31,14 +33,19 @@ inline constexpr FileHandle kNoFile = -1;
 // The system calls the channels make, replaceable so that tests can make
 // any of them fail. Read and write return the bytes moved, close returns 0;
 // a failure returns -1 and leaves its code where the system keeps it
-// (errno on POSIX, GetLastError() on Windows).
+// (errno on POSIX, GetLastError() on Windows). Rename moves a finished
+// temporary (UTF-8 names) over its target and returns 0.
 struct FileCalls {
     std::function<std::ptrdiff_t(FileHandle file, void* buf, std::size_t n)> read;
     std::function<std::ptrdiff_t(FileHandle file, const void* buf, std::size_t n)> write;
     std::function<int(FileHandle file)> close;
+    std::function<int(const std::string& from, const std::string& to)> rename;
     std::size_t outputBuffer = 1 << 16;
     // Whether the temporary may be an unnamed file, named only once complete.
     bool unnamedTemporaries = true;
+    // Whether the input must be a regular file. A front end that may not
+    // wait refuses pipes and devices, whose reads can last for ever.
+    bool regularInputOnly = false;
 
     static const FileCalls& System();
 };
@@ -52,7 +59,8 @@ InOutFailure SystemFailure(const std::error_code& error, const std::string& path
 
 class InputFile final : public InputChannel {
 public:
-    // Opens an existing file for reading.
+    // Opens an existing file for reading; with calls.regularInputOnly
+    // anything but a regular file is "File access denied".
     explicit InputFile(const std::string& path, const FileCalls& calls = FileCalls::System());
     ~InputFile() override;
     InputFile(const InputFile&) = delete;
@@ -94,23 +102,39 @@ public:
     // Removes the temporary file unless Commit() has succeeded.
     ~OutputFile() override;
 
-    // Flushes, closes and renames the temporary file onto the target.
-    void Commit();
+    // Flushes the object and puts it in place of the target.
+    void Commit() { CommitTogether({this}); }
     // The same for a target that must not be replaced: where a file of its
     // name has appeared meanwhile, that file stays, the temporary goes, and
     // the result is false.
     bool CommitUnlessPresent();
+
+    // Puts several finished objects in place as one step for an interrupt:
+    // it finds either all of them in place or none (an OBJ object and its
+    // library). Everything that can fail but the moves themselves comes
+    // first, so a failure then leaves every earlier target as it was.
+    static void CommitTogether(std::initializer_list<OutputFile*> files);
+
+    // Whether two outputs lead to the same file, whatever their paths: the
+    // same file where the targets exist, else the same name in the same
+    // folder (on Windows without regard to letter case).
+    static bool SameTarget(const OutputFile& a, const OutputFile& b);
 
 protected:
     void Drain(const std::uint8_t* data, std::size_t n) override;
 
 private:
     int CreateTemporary();
-    void NameTemporary();
     void RemoveTemporary();
     void WriteAll(const std::uint8_t* data, std::size_t n);
     void CopyOverTarget();
     void CloseTemporary();
+    // The steps of CommitTogether.
+    static bool LinkAllAsTargets(std::initializer_list<OutputFile*> files);
+    static void UnlinkTargets(std::initializer_list<OutputFile*> files);
+    bool LinkAsTarget();
+    void NameTemporary(TemporaryNames& names);
+    void Place(TemporaryNames& names);
 
     const FileCalls& calls_;
     std::string target_;
@@ -118,6 +142,12 @@ private:
     std::string temporary_;
     FileHandle file_ = kNoFile;
     bool unnamed_ = false;
+    // The target existed when the object was begun; its identity then.
+    bool replacing_ = false;
+    std::uint64_t device_ = 0;
+    std::uint64_t serial_ = 0;
+    // The unnamed file went straight to the target's name.
+    bool linkedAsTarget_ = false;
     // Writing over the target itself, from the object held in memory.
     bool inPlace_ = false;
     std::vector<std::uint8_t> held_;

@@ -27,15 +27,15 @@ public:
     // The one application object, or null when there is none.
     static Application* Instance();
 
-    // Starts the toolkit, which may take options of its own from argv.
+    // Starts the toolkit, which takes no options from argv.
     void Initialize();
 
     // The title is also the caption of the failure box.
     void SetTitle(const std::string& title) { title_ = title; }
     const std::string& Title() const { return title_; }
 
-    // The command line's arguments after the program's name, without the
-    // toolkit's own options: bytes as given on POSIX, UTF-8 on Windows.
+    // The command line's arguments after the program's name, every one a
+    // file: bytes as given on POSIX, UTF-8 on Windows.
     std::vector<std::string> Arguments() const;
 
     // Makes a form of class Kind and points `form` at it; the first form made

@@ -17,12 +17,12 @@ namespace toolkit {
 // toolkit would abort for the lack of one.
 bool HasDisplay();
 
-// Starts the toolkit for the program; it may remove options of its own from
-// argv. Stop ends it.
+// Starts the toolkit for the program, which takes no options of its own from
+// argv: every argument is a file. Stop ends it.
 void Start(int& argc, char** argv);
 void Stop();
 
-// The program's arguments after its name, without the toolkit's options.
+// The program's arguments after its name.
 std::vector<std::string> Arguments(int argc, char** argv);
 
 // Calls `handler` from the message loop, once it runs.

@@ -33,6 +33,18 @@ private:
     morvane::Form& form_;
 };
 
+// The window reads on the thread of its events: a pipe or a device, whose
+// read may wait for ever, is refused as a missing file is.
+const morvane::FileCalls& WindowFileCalls()
+{
+    static const morvane::FileCalls calls = [] {
+        morvane::FileCalls regularOnly = morvane::FileCalls::System();
+        regularOnly.regularInputOnly = true;
+        return regularOnly;
+    }();
+    return calls;
+}
+
 } // namespace
 
 TForm1::TForm1()
@@ -54,13 +66,16 @@ TForm1::TForm1()
 
 void TForm1::Morvane(const std::string& path)
 {
-    morvane::ConvertFile(path, *tables_, random_, [this](morvane::Stage stage) {
-        // The one forced repaint: while the object is written the window
-        // shows the stage that has just ended.
-        if (stage == morvane::Stage::Writing)
-            Repaint();
-        Label5->SetCaption(morvane::StatusText(stage));
-    });
+    morvane::ConvertFile(
+        path, *tables_, random_,
+        [this](morvane::Stage stage) {
+            // The one forced repaint: while the object is written the window
+            // shows the stage that has just ended.
+            if (stage == morvane::Stage::Writing)
+                Repaint();
+            Label5->SetCaption(morvane::StatusText(stage));
+        },
+        WindowFileCalls());
 }
 
 void TForm1::Label1Click()

@@ -21,6 +21,7 @@
 #include "core/Random.h"
 #include "gltf/JsonWriter.h"
 #include "model/GroupSpans.h"
+#include "model/ImageNames.h"
 #include "obj/ObjWriter.h"
 #include "system/FileChannels.h"
 
@@ -88,6 +89,21 @@ GmtModel OddNames()
     return m;
 }
 
+// Group names that the OBJ rule would merge; image names that read as
+// options, or would leave the folder.
+GmtModel HostileNames()
+{
+    GmtModel m;
+    const char* names[][2] = {{"my paint", "-bm.dds"},           {"my_paint", "-x.dds"},
+                              {"my\tpaint", "../../esc/evil.dds"}, {"abs", "/etc/passwd.dds"},
+                              {"web", "http://h/x.dds"},          {"deep", "a\\b.dds"}};
+    for (const auto& [name, texture] : names) {
+        m.groups.push_back(StripGroup(3, name));
+        m.groups.back().textures = {texture};
+    }
+    return m;
+}
+
 // Every group a primitive of its own, as many as a model may have.
 GmtModel ManyGroups()
 {
@@ -125,35 +141,36 @@ void Convert(const std::string& gmt, Format format, MeshTables& tables, bool tex
         throw Failure(result.warnings.front());
 }
 
-void Group(JsonWriter& json, const MeshTables& t, std::size_t g, const GroupSpan& span,
-           const std::array<double, 3>& colour, bool textured)
+// How each file names a group and its image.
+struct Names {
+    std::string objName;
+    std::string image;    // glTF's, UTF-8, or "embedded"; empty for none
+    std::string objImage; // the file the library names
+};
+
+void Group(JsonWriter& json, const MeshTables& t, std::size_t g, const GroupSpan& span, const Names& names,
+           const std::array<double, 3>& colour)
 {
     json.BeginObject();
     json.Key("name");
     json.String(CodePageToUtf8(t.GroupName[g]));
     json.Key("objName");
-    json.String(ObjName(t.GroupName[g]));
+    json.String(names.objName);
     json.Key("triangles");
     json.Number(span.faces);
     json.Key("points");
     json.Number(span.points);
-    const std::string& image = t.GroupTexture[g];
-    if (textured) {
+    if (!names.image.empty()) {
         json.Key("image");
-        json.String("embedded");
+        json.String(names.image);
         json.Key("objImage");
-        json.String(ObjName(image.substr(0, image.size() - 4)) + ".png");
-    } else if (!image.empty()) {
-        json.Key("image");
-        json.String(CodePageToUtf8(image));
-        json.Key("objImage");
-        json.String(ObjName(image));
+        json.String(names.objImage);
     }
     // A delivered picture shows on white.
     json.Key("colour");
     json.BeginArray();
     for (const double c : colour)
-        json.Number(textured ? 1.0 : static_cast<double>(static_cast<float>(c)));
+        json.Number(names.image == "embedded" ? 1.0 : static_cast<double>(static_cast<float>(c)));
     json.EndArray();
     json.EndObject();
 }
@@ -220,6 +237,7 @@ int main(int argc, char** argv)
                                  {"textured", TexturedTriangle(), true, true},
                                  {"mixed", MixedGroups()},
                                  {"odd", OddNames()},
+                                 {"hostile", HostileNames()},
                                  {"many", ManyGroups()}};
     try {
         std::filesystem::create_directories(folder);
@@ -252,16 +270,26 @@ int main(int argc, char** argv)
             json.Key("groups");
             json.BeginArray();
             const std::vector<GroupSpan> spans = GroupSpans(*tables);
+            const std::vector<std::string> materials = ObjMaterialNames(*tables);
+            const std::vector<std::string> objImages = ObjImageNames(*tables);
+            const std::vector<std::string> images = DistinctImageNames(*tables, ImageFileName);
             RandomGenerator random(kSeed);
             for (std::size_t g = 1; g <= tables->GroupCount; ++g) {
                 std::array<double, 3> colour{};
                 for (double& c : colour)
                     c = random.Random();
-                Group(json, *tables, g, spans[g - 1], colour, model.textured);
-                if (!tables->GroupTexture[g].empty() && !model.textured) {
-                    StandIn(folder, CodePageToUtf8(tables->GroupTexture[g]));
-                    StandIn(folder, ObjName(tables->GroupTexture[g]));
+                Names names{materials[g - 1], {}, {}};
+                const std::string& texture = tables->GroupTexture[g];
+                if (!texture.empty() && model.textured) {
+                    names.image = "embedded";
+                    names.objImage = ObjName(texture.substr(0, texture.size() - 4)) + ".png";
+                } else if (!texture.empty()) {
+                    names.image = CodePageToUtf8(images[g - 1]);
+                    names.objImage = objImages[g - 1];
+                    StandIn(folder, names.image);
+                    StandIn(folder, names.objImage);
                 }
+                Group(json, *tables, g, spans[g - 1], names, colour);
             }
             json.EndArray();
             if (model.pinned)

@@ -29,6 +29,9 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -192,6 +195,7 @@ private slots:
     void secondOfThreeFailingEndsTheBatchWithOneBox();
     void failureWhileWritingKeepsTheWritingStatus();
     void missingFileShowsFileNotFound();
+    void pipeIsRefusedWithoutWaiting();
     void generatorIsSeededFromTheClockAndRunsOnThroughTheBatch();
 
     void commandLineFilesConvertInOrderWithFoldersExpanded();
@@ -583,6 +587,21 @@ void WindowTest::missingFileShowsFileNotFound()
     ClickChoosing(Paths{Path("absent.gmt")});
 
     QCOMPARE(boxes_, std::vector<Box>{Box("File not found.", "Morvane")});
+    QCOMPARE(LabelWidget(form_->Label5).text(), QStringLiteral("Status: Reading GMT file ..."));
+}
+
+// A pipe whose writer never writes would hold the window's read, and with it
+// the window, for good: anything but a regular file is refused at once.
+void WindowTest::pipeIsRefusedWithoutWaiting()
+{
+    const std::string pipe = Path("pipe.gmt");
+    QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    ClickChoosing(Paths{pipe});
+    ::close(writer);
+
+    QCOMPARE(boxes_, std::vector<Box>{Box("File access denied.", "Morvane")});
     QCOMPARE(LabelWidget(form_->Label5).text(), QStringLiteral("Status: Reading GMT file ..."));
 }
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,12 +82,13 @@ std::string LinkText(const std::string& link, std::size_t size)
 }
 
 // Where writing to `path` lands: the end of its chain of symbolic links,
-// which need not exist yet.
-std::string FollowLinks(std::string path)
+// which need not exist yet. `st` gets what lstat() says of it, which for a
+// file that is no link is what stat() would say; false when it is missing.
+std::string FollowLinks(std::string path, struct stat& st, bool& exists)
 {
     for (int hops = 0;; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        exists = ::lstat(path.c_str(), &st) == 0;
+        if (!exists || !S_ISLNK(st.st_mode))
             return path;
         if (hops == kMaxLinkHops)
             throw SystemFailure(ELOOP, path);
@@ -96,6 +98,7 @@ std::string FollowLinks(std::string path)
         path = target.starts_with('/') ? std::move(target) : FolderOf(path) + "/" + target;
     }
 }
+
 
 // An unnamed file can be given a name only through /proc.
 bool CanNameUnnamedFiles()
@@ -129,7 +132,9 @@ std::string CandidateName(const std::string& folder)
 
 const FileCalls& FileCalls::System()
 {
-    static const FileCalls calls{::read, ::write, ::close};
+    static const FileCalls calls{::read, ::write, ::close, [](const std::string& from, const std::string& to) {
+                                     return ::rename(from.c_str(), to.c_str());
+                                 }};
     return calls;
 }
 
@@ -173,13 +178,16 @@ InputFile::InputFile(const std::string& path, const FileCalls& calls) : calls_(c
         throw SystemFailure(errno, path_);
     struct stat st {};
     if (::fstat(file_, &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
+        if (S_ISDIR(st.st_mode) || (calls.regularInputOnly && !S_ISREG(st.st_mode))) {
             ::close(file_);
             file_ = kNoFile;
-            throw SystemFailure(EISDIR, path_);
+            throw SystemFailure(S_ISDIR(st.st_mode) ? EISDIR : EACCES, path_);
         }
         device_ = static_cast<std::uint64_t>(st.st_dev);
         serial_ = static_cast<std::uint64_t>(st.st_ino);
+        // A regular file never waits, blocking or not.
+        if (S_ISREG(st.st_mode))
+            return;
     }
     ::fcntl(file_, F_SETFL, ::fcntl(file_, F_GETFL) & ~O_NONBLOCK);
 }
@@ -206,63 +214,57 @@ void InputFile::Close()
 }
 
 OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const InputFile* source)
-    : OutputChannel(calls.outputBuffer), calls_(calls), target_(FollowLinks(path))
+    : OutputChannel(calls.outputBuffer), calls_(calls)
 {
     struct stat st {};
-    const bool replacing = ::stat(target_.c_str(), &st) == 0;
-    // Kept open for writing in place, should no temporary be possible.
-    int writable = -1;
-    if (replacing) {
+    target_ = FollowLinks(path, st, replacing_);
+    if (replacing_) {
         // The target must be replaceable as if it were written in place: a
         // read-only file or a folder of that name refuses the conversion
         // before anything is written. So does a pipe or a device, which the
         // rename would replace by a plain file.
         if (!S_ISREG(st.st_mode))
             throw SystemFailure(S_ISDIR(st.st_mode) ? EISDIR : EACCES, target_);
+        device_ = static_cast<std::uint64_t>(st.st_dev);
+        serial_ = static_cast<std::uint64_t>(st.st_ino);
         // Nor may a link, symbolic or hard, lead to the file the object is
         // made from. Its own name is no link: an input whose path ends in
         // ".lwo" is replaced by its own conversion, and so is one that a
         // case-blind folder spells otherwise, the one entry of its file.
-        const bool sourceFile = source != nullptr &&
-                                static_cast<std::uint64_t>(st.st_dev) == source->device_ &&
-                                static_cast<std::uint64_t>(st.st_ino) == source->serial_;
+        const bool sourceFile = source != nullptr && device_ == source->device_ && serial_ == source->serial_;
         if (sourceFile && path != source->path_ && (target_ != path || st.st_nlink != 1))
             throw SystemFailure(EACCES, target_);
-        writable = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (writable < 0)
+        if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
             throw SystemFailure(errno, target_);
     }
 
     const int error = CreateTemporary();
     if (error != 0) {
-        if (writable < 0 || (error != EACCES && error != EPERM)) {
-            if (writable >= 0)
-                ::close(writable);
+        if (!replacing_ || (error != EACCES && error != EPERM))
             throw SystemFailure(error, target_);
-        }
         // A folder we may not write to, with a target we may: the object
         // waits in memory, so that every failure but that of the final copy
         // comes before the target is touched.
-        file_ = writable;
+        file_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (file_ == kNoFile)
+            throw SystemFailure(errno, target_);
         inPlace_ = true;
-        ::fcntl(file_, F_SETFL, ::fcntl(file_, F_GETFL) & ~O_NONBLOCK);
         if ((st.st_mode & ~kObjectModeBits & 07777) != 0)
             ::fchmod(file_, st.st_mode & kObjectModeBits);
         return;
     }
-    if (writable >= 0)
-        ::close(writable);
 
-    mode_t mode = kNewFileMode;
-    if (replacing) {
+    if (replacing_) {
         // As a careful editor saves: the owner and group of the replaced file
         // where the process may give them (root), else at least its group.
         if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
             ::fchown(file_, st.st_uid, st.st_gid) != 0)
             static_cast<void>(::fchown(file_, static_cast<uid_t>(-1), st.st_gid));
-        mode = st.st_mode & kObjectModeBits;
     }
-    ::fchmod(file_, mode);
+    // An unnamed file is made with the mode a new object gets.
+    const mode_t mode = replacing_ ? st.st_mode & kObjectModeBits : kNewFileMode;
+    if (!unnamed_ || mode != kNewFileMode)
+        ::fchmod(file_, mode);
 }
 
 // Opens the temporary beside the target; returns 0 or the errno.
@@ -270,7 +272,9 @@ int OutputFile::CreateTemporary()
 {
     const std::string folder = FolderOf(target_);
     if (calls_.unnamedTemporaries && CanNameUnnamedFiles()) {
-        file_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        // Nobody can open a file without a name, so it may have its final
+        // mode from the start.
+        file_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (file_ != kNoFile) {
             unnamed_ = true;
             return 0;
@@ -347,15 +351,28 @@ void OutputFile::CloseTemporary()
         throw SystemFailure(errno, target_);
 }
 
-// Links the finished unnamed file into the folder under a fresh name, which
-// the rename then moves onto the target.
-void OutputFile::NameTemporary()
+// Gives the finished unnamed file its target's name, in one step that a
+// kill cannot split; false when the target has appeared meanwhile.
+bool OutputFile::LinkAsTarget()
+{
+    const std::string handle = "/proc/self/fd/" + std::to_string(file_);
+    if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        linkedAsTarget_ = true;
+        return true;
+    }
+    if (errno != EEXIST)
+        throw SystemFailure(errno, target_);
+    return false;
+}
+
+// Gives the finished unnamed file a fresh name beside the target, listed
+// for the rename.
+void OutputFile::NameTemporary(TemporaryNames& names)
 {
     const std::string handle = "/proc/self/fd/" + std::to_string(file_);
     const std::string folder = FolderOf(target_);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = CandidateName(folder);
-        TemporaryNames names;
         if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temporary_ = std::move(name);
             if (!names.Add(&temporary_))
@@ -376,22 +393,92 @@ void OutputFile::CopyOverTarget()
     CloseTemporary();
 }
 
-void OutputFile::Commit()
+// Moves the closed temporary onto the target, or copies the held object
+// over it.
+void OutputFile::Place(TemporaryNames& names)
 {
-    Flush();
     if (inPlace_) {
         CopyOverTarget();
-        committed_ = true;
-        return;
+    } else if (!temporary_.empty()) {
+        if (calls_.rename(temporary_, target_) != 0)
+            throw SystemFailure(errno, target_);
+        names.Remove(&temporary_);
+        temporary_.clear();
     }
-    if (unnamed_)
-        NameTemporary();
-    CloseTemporary();
-    TemporaryNames names;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-        throw SystemFailure(errno, target_);
-    names.Remove(&temporary_);
     committed_ = true;
+}
+
+// Where every target is new and every file unnamed, each takes its target's
+// name at once: nothing named is ever left behind, even by a kill. Otherwise
+// all go one way, through a temporary name and a rename, so that an
+// interrupt finds every earlier target or every new one.
+bool OutputFile::LinkAllAsTargets(std::initializer_list<OutputFile*> files)
+{
+    for (const OutputFile* file : files) {
+        if (!file->unnamed_ || file->replacing_)
+            return false;
+    }
+    bool linked = true;
+    {
+        std::optional<TemporaryNames> held;
+        if (files.size() > 1)
+            held.emplace();
+        for (OutputFile* file : files)
+            linked = linked && file->LinkAsTarget();
+        // Another program made one of the targets meanwhile: take ours back
+        // and replace them all as earlier files.
+        if (!linked)
+            UnlinkTargets(files);
+    }
+    if (!linked)
+        return false;
+    try {
+        for (OutputFile* file : files)
+            file->CloseTemporary();
+    } catch (const Failure&) {
+        // The objects may lack what the system could not store.
+        UnlinkTargets(files);
+        throw;
+    }
+    for (OutputFile* file : files)
+        file->committed_ = true;
+    return true;
+}
+
+void OutputFile::UnlinkTargets(std::initializer_list<OutputFile*> files)
+{
+    for (OutputFile* file : files) {
+        if (file->linkedAsTarget_)
+            ::unlink(file->target_.c_str());
+        file->linkedAsTarget_ = false;
+    }
+}
+
+void OutputFile::CommitTogether(std::initializer_list<OutputFile*> files)
+{
+    for (OutputFile* file : files)
+        file->Flush();
+    if (LinkAllAsTargets(files))
+        return;
+
+    bool naming = false;
+    for (const OutputFile* file : files)
+        naming = naming || file->unnamed_;
+    if (naming) {
+        TemporaryNames names;
+        for (OutputFile* file : files) {
+            if (file->unnamed_)
+                file->NameTemporary(names);
+        }
+    }
+    for (OutputFile* file : files) {
+        if (!file->inPlace_)
+            file->CloseTemporary();
+    }
+    // The copies in place are short; an interrupt waits for them too.
+    TemporaryNames names;
+    for (OutputFile* file : files)
+        file->Place(names);
 }
 
 bool OutputFile::CommitUnlessPresent()
@@ -400,8 +487,19 @@ bool OutputFile::CommitUnlessPresent()
     // Only a target that exists is written in place.
     if (inPlace_)
         return false;
-    if (unnamed_)
-        NameTemporary();
+    if (unnamed_) {
+        // One step, which fails where the name is taken.
+        if (!LinkAsTarget())
+            return false;
+        try {
+            CloseTemporary();
+        } catch (const Failure&) {
+            ::unlink(target_.c_str());
+            throw;
+        }
+        committed_ = true;
+        return true;
+    }
     CloseTemporary();
     TemporaryNames names;
     // A new link fails where the name is taken, as a rename would not.
@@ -416,14 +514,14 @@ bool OutputFile::CommitUnlessPresent()
         struct stat st {};
         if (::lstat(target_.c_str(), &st) == 0)
             return false;
-        if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+        if (calls_.rename(temporary_, target_) != 0)
             throw SystemFailure(errno, target_);
     } else {
         ::unlink(temporary_.c_str());
     }
     names.Remove(&temporary_);
+    temporary_.clear();
     committed_ = true;
     return true;
 }
-
 } // namespace morvane

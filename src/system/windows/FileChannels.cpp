@@ -2,6 +2,7 @@
 
 #include "core/Random.h"
 #include "system/Temporaries.h"
+#include "system/windows/SystemPaths.h"
 #include "system/windows/Utf16.h"
 
 #include <algorithm>
@@ -22,23 +23,10 @@ constexpr std::size_t kLargestCall = std::size_t{1} << 30;
 // Names tried for a temporary before giving up, as mkstemp does.
 constexpr int kTemporaryAttempts = 100;
 
-// The path as the system takes it. Bytes that are not UTF-8 name no file.
-// A path of MAX_PATH characters or more, which a program without the
-// long-path opt-in cannot open, is refused here, where wine would look it
-// up and call it missing.
-std::wstring SystemPath(const std::string& path)
-{
-    std::optional<std::wstring> wide = WideFromUtf8(path);
-    if (!wide)
-        throw SystemFailure(ERROR_INVALID_NAME, path);
-    if (wide->size() >= MAX_PATH)
-        throw SystemFailure(ERROR_FILENAME_EXCED_RANGE, path);
-    return *std::move(wide);
-}
-
 // Which file an open handle is, whatever name leads to it: its volume and
 // its index there. Unknown (zero) when the system cannot tell.
-bool Identify(HANDLE file, std::uint64_t& volume, std::uint64_t& index, DWORD* links = nullptr)
+bool Identify(HANDLE file, std::uint64_t& volume, std::uint64_t& index, DWORD* links = nullptr,
+              DWORD* attributes = nullptr)
 {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(file, &info))
@@ -47,7 +35,17 @@ bool Identify(HANDLE file, std::uint64_t& volume, std::uint64_t& index, DWORD* l
     index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
     if (links != nullptr)
         *links = info.nNumberOfLinks;
+    if (attributes != nullptr)
+        *attributes = info.dwFileAttributes;
     return true;
+}
+
+// Whether two full paths spell one name, as Windows compares names: without
+// regard to letter case.
+bool SameSpelling(const std::wstring& a, const std::wstring& b)
+{
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
 }
 
 // The temporary goes into the target's folder, so that moving it over the
@@ -89,6 +87,15 @@ const FileCalls& FileCalls::System()
             return static_cast<std::ptrdiff_t>(put);
         },
         [](FileHandle file) { return ::CloseHandle(file) ? 0 : -1; },
+        [](const std::string& from, const std::string& to) {
+            const std::optional<std::wstring> wideFrom = WideFromUtf8(from);
+            const std::optional<std::wstring> wideTo = WideFromUtf8(to);
+            if (!wideFrom || !wideTo) {
+                ::SetLastError(ERROR_INVALID_NAME);
+                return -1;
+            }
+            return ::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+        },
     };
     return calls;
 }
@@ -149,6 +156,12 @@ InputFile::InputFile(const std::string& path, const FileCalls& calls) : calls_(c
     if (file == INVALID_HANDLE_VALUE)
         throw SystemFailure(static_cast<int>(::GetLastError()), path_);
     file_ = file;
+    // A pipe or a device may hold a read for ever.
+    if (calls.regularInputOnly && ::GetFileType(file) != FILE_TYPE_DISK) {
+        ::CloseHandle(file);
+        file_ = kNoFile;
+        throw SystemFailure(ERROR_ACCESS_DENIED, path_);
+    }
     Identify(file, device_, serial_);
 }
 
@@ -174,46 +187,68 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const In
     : OutputChannel(calls.outputBuffer), calls_(calls), target_(path)
 {
     const std::wstring target = SystemPath(target_);
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        // The target must be replaceable as if it were written in place: a
-        // read-only file or a folder of that name refuses the conversion
-        // before anything is written, whoever runs it. So does a device,
-        // which the move would not replace.
-        if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
-            throw SystemFailure(ERROR_ACCESS_DENIED, target_);
-        const HANDLE probe =
-            ::CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (probe == INVALID_HANDLE_VALUE)
-            throw SystemFailure(static_cast<int>(::GetLastError()), target_);
+    // Opening follows symbolic links and junctions to the file at their end,
+    // which the object replaces, as on POSIX. A read-only file or a folder
+    // refuses the conversion before anything is written, whoever runs it,
+    // and so does a file that another program holds without sharing it.
+    const HANDLE probe =
+        ::CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        // A dangling link is replaced by the object itself.
+        if (error != ERROR_FILE_NOT_FOUND)
+            throw SystemFailure(static_cast<int>(error), target_);
+    } else {
+        replacing_ = true;
         const DWORD type = ::GetFileType(probe);
+        DWORD links = 0;
+        DWORD fileAttributes = 0;
+        const bool known = Identify(probe, device_, serial_, &links, &fileAttributes);
+        std::wstring final(MAX_PATH, L'\0');
+        DWORD length = ::GetFinalPathNameByHandleW(probe, final.data(), MAX_PATH, FILE_NAME_NORMALIZED);
+        if (length >= MAX_PATH) {
+            final.resize(length);
+            length = ::GetFinalPathNameByHandleW(probe, final.data(), length, FILE_NAME_NORMALIZED);
+        }
+        ::CloseHandle(probe);
+        // A device, which the move would not replace, and a read-only file,
+        // which an administrator (and wine's root) may open for writing.
+        if (type != FILE_TYPE_DISK || (fileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+            throw SystemFailure(ERROR_ACCESS_DENIED, target_);
+        if (length > 0 && length < final.size())
+            final.resize(length);
+        else
+            final.clear();
+        // A link, whether the system marks it as a reparse point or (as wine
+        // does for a POSIX link) only leads to a file of another name.
+        const DWORD attributes = ::GetFileAttributesW(target.c_str());
+        const bool symbolicLink =
+            (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) ||
+            (!final.empty() && !SameSpelling(LongSystemPath(target_), final));
         // Nor may a link, symbolic or hard, lead to the model the object is
         // made from; its own name is no link (a model whose name ends in
         // ".lwo" is replaced by its own conversion).
-        std::uint64_t volume = 0;
-        std::uint64_t index = 0;
-        DWORD links = 0;
-        const bool sourceFile = source != nullptr && Identify(probe, volume, index, &links) &&
-                                volume == source->device_ && index == source->serial_;
-        ::CloseHandle(probe);
-        if (type != FILE_TYPE_DISK)
-            throw SystemFailure(ERROR_ACCESS_DENIED, target_);
-        const bool symbolicLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        const bool sourceFile =
+            source != nullptr && known && device_ == source->device_ && serial_ == source->serial_;
         if (sourceFile && path != source->path_ && (symbolicLink || links != 1))
             throw SystemFailure(ERROR_ACCESS_DENIED, target_);
+        if (symbolicLink && !final.empty())
+            target_ = ShortFormWherePossible(std::move(final));
     }
 
     const std::string folder = FolderPrefix(target_);
     for (int attempt = 0; file_ == kNoFile; ++attempt) {
-        const std::string temporary = folder + TemporaryName(static_cast<std::uint64_t>(attempt));
-        const std::wstring wide = SystemPath(temporary);
-        // Listed as it is made, for an interrupt to remove.
+        // The long form: a folder near the limit leaves no room for the
+        // temporary's longer name.
+        const std::wstring wide = LongSystemPath(folder + TemporaryName(static_cast<std::uint64_t>(attempt)));
+        // Listed as it is made, for an interrupt to remove; which it can
+        // while a worker writes to it, as the file shares its deletion.
         TemporaryNames names;
-        const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             file_ = file;
-            temporary_ = temporary;
+            temporary_ = Utf8FromWide(wide);
             names.Add(&temporary_);
             break;
         }
@@ -257,35 +292,49 @@ void OutputFile::CloseTemporary()
         throw SystemFailure(static_cast<int>(::GetLastError()), target_);
 }
 
-void OutputFile::Commit()
+void OutputFile::Place(TemporaryNames& names)
 {
-    Flush();
-    CloseTemporary();
-    const std::wstring from = SystemPath(temporary_);
-    const std::wstring to = SystemPath(target_);
-    TemporaryNames names;
-    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (calls_.rename(temporary_, target_) != 0)
         throw SystemFailure(static_cast<int>(::GetLastError()), target_);
     names.Remove(&temporary_);
+    temporary_.clear();
     committed_ = true;
+}
+
+// Every object is closed before any goes into place, and all are moved
+// while the list of temporaries is held, which an interrupt waits for.
+void OutputFile::CommitTogether(std::initializer_list<OutputFile*> files)
+{
+    for (OutputFile* file : files)
+        file->Flush();
+    for (OutputFile* file : files)
+        file->CloseTemporary();
+    TemporaryNames names;
+    for (OutputFile* file : files)
+        file->Place(names);
 }
 
 bool OutputFile::CommitUnlessPresent()
 {
     Flush();
     CloseTemporary();
-    const std::wstring from = SystemPath(temporary_);
-    const std::wstring to = SystemPath(target_);
+    // The temporary's name is in the long form, and so may be a target
+    // reached by a link.
+    const std::optional<std::wstring> from = WideFromUtf8(temporary_);
+    const std::optional<std::wstring> to = WideFromUtf8(target_);
+    if (!from || !to)
+        throw SystemFailure(ERROR_INVALID_NAME, target_);
     TemporaryNames names;
     // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is
     // taken.
-    if (!::MoveFileExW(from.c_str(), to.c_str(), 0)) {
+    if (!::MoveFileExW(from->c_str(), to->c_str(), 0)) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
             return false;
         throw SystemFailure(static_cast<int>(error), target_);
     }
     names.Remove(&temporary_);
+    temporary_.clear();
     committed_ = true;
     return true;
 }

@@ -37,9 +37,14 @@ bool HasDisplay()
     return false;
 }
 
+// Qt sees only the program's name: every argument is a file to convert, so
+// that a file named like one of Qt's options ("-style") is never taken for
+// one, nor the file after it for its value. Qt's settings come from the
+// environment instead (QT_QPA_PLATFORM, QT_STYLE_OVERRIDE).
 void Start(int& argc, char** argv)
 {
-    application = std::make_unique<QApplication>(argc, argv);
+    static int programNameOnly = argc > 0 ? 1 : 0;
+    application = std::make_unique<QApplication>(programNameOnly, argv);
     QFont::insertSubstitutions(kDialogFont, kDialogFontStandIns);
 }
 
