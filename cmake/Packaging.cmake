@@ -73,6 +73,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/lintian-overrides DESTINATION ${CMAKE_I
 if(MORVANE_HELP2MAN)
     install(FILES ${MORVANE_PACKAGE_FILES}/morvane-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+# The Blender add-on's zip, which needs the Windows program too: scripts/package
+# makes it and puts it here before it runs cpack.
+install(FILES ${MORVANE_PACKAGE_FILES}/morvane-blender-${PROJECT_VERSION}.zip
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/morvane OPTIONAL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvane)
