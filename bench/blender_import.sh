@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Times the Blender add-on importing a car of 50 parts (the first 50 models
+# of the batch corpus, 300 to 40,000 points each) against Blender's own glTF
+# importer reading the 50 .glb files that morvane-cli makes of them, in one
+# Blender session, and reports medians.
+#
+#   bench/blender_import.sh           build in ./build-bench (or $BUILD_DIR)
+#   RUNS=10 bench/blender_import.sh   more runs (default 5)
+#
+# Needs Blender with numpy (scripts/bootstrap --interop). Everything happens
+# on /dev/shm.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${BUILD_DIR:-build-bench}"
+runs="${RUNS:-5}"
+parts=50
+
+scripts/bootstrap --interop
+bench/build.sh "$build" morvane-cli make_corpus
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+work="$(mktemp -d /dev/shm/morvane-blender.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+
+mkdir "$work/car" "$work/glTF"
+"$build/bench/make_corpus" "$work/car" "$parts" >"$work/corpus.txt"
+"$build/src/cli/morvane-cli" -q --seed 1 --format gltf -o "$work/glTF" "$work"/car/*.gmt
+cmake -DOUTPUT="$work/addon.zip" -DVERSION="$version" -DLINUX_CLI="$build/src/cli/morvane-cli" \
+    -P blender/MakeAddonZip.cmake
+
+echo "Machine: $(nproc) cores, $(uptime | sed 's/.*load average/load average/')"
+echo "Car: $(cat "$work/corpus.txt")"
+# Blender's own Python takes its home from the first Python on PATH.
+env -u PYTHONHOME -u PYTHONPATH PATH=/usr/bin:/bin \
+    BLENDER_USER_SCRIPTS="$work/user" BLENDER_USER_CONFIG="$work/config" \
+    blender -b --factory-startup --python-exit-code 1 --python bench/blender_import.py -- \
+    "$work/addon.zip" "$work/car" "$work/glTF" "$runs" >"$work/blender.log" 2>&1 ||
+    { cat "$work/blender.log" >&2; exit 1; }
+grep '^bench:' "$work/blender.log" | sed 's/^bench: //'
