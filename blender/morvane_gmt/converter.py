@@ -65,7 +65,9 @@ def runnable(program, scratch):
 def arguments(program, paths, output, textures, texture_folders, jobs):
     """The command line of one run: every model and folder of the import at
     once, glTF into `output`, going on after a failure."""
-    command = [program, '--format', 'gltf', '--keep-going', '--quiet', '--jobs', str(jobs), '--output', output]
+    # The separator at the end keeps the output a folder for a single model.
+    command = [program, '--format', 'gltf', '--keep-going', '--quiet', '--jobs', str(jobs),
+               '--output', os.path.join(output, '')]
     if textures:
         command.append('--textures')
         for folder in texture_folders:
