@@ -98,9 +98,11 @@ std::string Native(std::string text)
 
 // Runs `program` in folder `cwd` with `args`, behind `prefix` (shell
 // commands that run before it, or a command that runs the rest) when one is
-// given, and with standard output to `output` when one is given.
+// given, with standard output to `output` when one is given and standard
+// input from `input`.
 CliRun RunProgram(const std::string& program, const std::string& cwd, const std::vector<std::string>& args,
-                  const std::string& prefix = "", const std::string& output = "")
+                  const std::string& prefix = "", const std::string& output = "",
+                  const std::string& input = "/dev/null")
 {
     static TempDir captures;
     std::string command = "cd ";
@@ -110,7 +112,7 @@ CliRun RunProgram(const std::string& program, const std::string& cwd, const std:
         command.append(1, ' ').append(Quote(a));
     command.append(" >").append(Quote(output.empty() ? captures / "out" : output));
     command.append(" 2>").append(Quote(captures / "err"));
-    command.append(" </dev/null");
+    command.append(" <").append(Quote(input));
     const int raw = std::system(command.c_str());
     CliRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -121,9 +123,9 @@ CliRun RunProgram(const std::string& program, const std::string& cwd, const std:
 
 // Runs the program under test.
 CliRun Cli(const std::string& cwd, const std::vector<std::string>& args, const std::string& prefix = "",
-           const std::string& output = "")
+           const std::string& output = "", const std::string& input = "/dev/null")
 {
-    return RunProgram(Program(), cwd, args, prefix, output);
+    return RunProgram(Program(), cwd, args, prefix, output, input);
 }
 
 // The command line started in the background, in folder `cwd`, with the
@@ -363,9 +365,16 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {"--seed", "0x10", "a.gmt"},
         {"--seed", "1e3", "a.gmt"},
         {"--format", "fbx", "a.gmt"},
-        {"--format", "OBJ", "a.gmt"},
         {"--format", "1", "a.gmt"},
         {"a.gmt", "--format"},
+        {"-o", "car", "a.gmt"},                         // no format in the name, none given
+        {"-o", "car.gltf", "a.gmt"},                    // glTF's JSON form is not written
+        {"-o", "car.obj", "--format", "gltf", "a.gmt"}, // the name and --format disagree
+        {"-o", "-", "--format", "obj", "a.gmt"},        // OBJ is two files
+        {"-o", "-", "a.gmt", "a.gmt"},                  // one object on standard output
+        {"-o", "a.gmt", "a.gmt", "a.gmt"},              // several models need a folder
+        {"-"},                                          // standard input without -o
+        {"-o", "out/", "-", "a.gmt"},                   // standard input is a model alone
     };
     for (const auto& args : cases) {
         const CliRun run = Cli(dir.Path(), args);
@@ -374,6 +383,196 @@ TEST(Cli, UsageErrorsExitWithTwo)
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.gmt"}) << "a usage error converts nothing";
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every regular file below `folder`, with "/" between folders, sorted.
+std::vector<std::string> Tree(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files.push_back(entry.path().lexically_relative(folder).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// -o names the object's file for one model, or else a folder where the
+// objects go, each folder named keeping its name and its tree.
+TEST(Cli, OutputOptionPlacesTheObjects)
+{
+    struct Row {
+        std::string cwd;
+        std::vector<std::string> args;
+        std::vector<std::string> written; // beside the models' tree, from the top
+    };
+    const Row rows[] = {
+        {".", {"-o", "car.glb", "game/c.gmt"}, {"car.glb"}},
+        {".", {"-o", "car.OBJ", "game/c.gmt"}, {"car.OBJ", "car.mtl"}}, // the library takes the stem
+        {".", {"--format", "gltf", "-o", "car.bin", "game/c.gmt"}, {"car.bin"}},
+        {".", {"--format", "obj", "-o", "car", "game/c.gmt"}, {"car", "car.mtl"}},
+        {".", {"-o", "made", "game/c.gmt"}, {"made/c.lwo"}}, // an existing folder
+        {".", {"-o", "new/", "game/c.gmt"}, {"new/c.lwo"}},  // a folder by its separator
+        {".",
+         {"-o", "new", "game/c.gmt", "game/cars"},
+         {"new/c.lwo", "new/cars/a.lwo", "new/cars/sub/b.lwo"}},
+        {".", {"-o", "new", "game/cars/"}, {"new/cars/a.lwo", "new/cars/sub/b.lwo"}},
+        {"game/cars", {"-o", "../../new", "."}, {"new/a.lwo", "new/sub/b.lwo"}}, // "." keeps no name
+        {".",
+         {"--format", "obj", "-o", "made", "game/cars/sub/b.gmt", "game/c.gmt"},
+         {"made/b.mtl", "made/b.obj", "made/c.mtl", "made/c.obj"}},
+    };
+    const std::vector<std::string> models = {"game/c.gmt", "game/cars/a.gmt", "game/cars/sub/b.gmt"};
+    for (const Row& row : rows) {
+        TempDir dir;
+        fs::create_directories(dir / "game/cars/sub");
+        fs::create_directory(dir / "made");
+        for (std::size_t i = 0; i < models.size(); ++i)
+            WriteFile(dir / models[i], BuildGmt(Model(i)));
+        std::vector<std::string> args = {"--seed", "6"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const CliRun run = Cli(dir / row.cwd, args);
+        EXPECT_EQ(run.status, 0) << row.args[1] << ": " << run.err;
+        std::vector<std::string> expected = models;
+        expected.insert(expected.end(), row.written.begin(), row.written.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Tree(dir.Path()), expected) << row.args[1];
+    }
+
+    // The object is the model's, and the line names where it went.
+    TempDir dir;
+    WriteFile(dir / "c.gmt", BuildGmt(Model(2)));
+    const CliRun run = Cli(dir.Path(), {"--seed", "6", "-o", "out/", "c.gmt"});
+    EXPECT_EQ(run.out, Native("c.gmt -> out/c.lwo (9 points, 5 triangles, 2 surfaces)\n"));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "out/c.lwo"), ExpectedAt(Model(2), 6, 0)));
+}
+
+// Every rule of the objects holds in an output folder: models that share an
+// object there convert in batch order and are warned of, and a failure
+// leaves no folder or temporary behind.
+TEST(Cli, AnOutputFolderKeepsTheRulesOfTheObjects)
+{
+    TempDir dir;
+    fs::create_directories(dir / "x");
+    fs::create_directories(dir / "y");
+    WriteFile(dir / "x/car.gmt", BuildGmt(Model(0)));
+    WriteFile(dir / "y/car.gmt", BuildGmt(Model(1)));
+    WriteFile(dir / "cut.gmt", Truncated());
+    const CliRun run = Cli(dir.Path(), {"--seed", "2", "-j", "2", "-k", "-o", "out", "x/car.gmt", "y/car.gmt", "cut.gmt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Native("morvane-cli: warning: x/car.gmt and y/car.gmt both write out/car.lwo; "
+                              "the later one replaces the earlier.\n") +
+                           "morvane-cli: cut.gmt: Read beyond end of file.\n");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "out/car.lwo"), ExpectedAt(Model(1), 2, 1)));
+    EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"car.lwo"});
+
+    const CliRun failed = Cli(dir.Path(), {"-o", "none/", "cut.gmt"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_FALSE(fs::exists(dir / "none")) << "a folder is made only for an object";
+}
+
+// "-o -" writes the object to standard output and "-" reads the model from
+// standard input, the same bytes as through files.
+TEST(Cli, StandardStreams)
+{
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(Model(2)));
+    for (const char* format : {"lwo", "gltf"}) {
+        const std::vector<std::string> common = {"--seed", "3", "--format", format};
+        std::vector<std::string> toFile = common;
+        toFile.insert(toFile.end(), {"-o", "file.bin", "car.gmt"});
+        ASSERT_EQ(Cli(dir.Path(), toFile).status, 0) << format;
+        std::vector<std::string> toOutput = common;
+        toOutput.insert(toOutput.end(), {"-o", "-", "car.gmt"});
+        const CliRun out = Cli(dir.Path(), toOutput);
+        EXPECT_EQ(out.status, 0) << out.err;
+        EXPECT_EQ(out.err, "");
+        EXPECT_TRUE(SameBytes(ByteVector(out.out.begin(), out.out.end()), ReadFile(dir / "file.bin"))) << format;
+        std::vector<std::string> fromInput = common;
+        fromInput.insert(fromInput.end(), {"-q", "-o", "in.bin", "-"});
+        const CliRun in = Cli(dir.Path(), fromInput, "", "", dir / "car.gmt");
+        EXPECT_EQ(in.status, 0) << in.err;
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "in.bin"), ReadFile(dir / "file.bin"))) << format;
+    }
+    const CliRun cut = Cli(dir.Path(), {"-o", "x.lwo", "-"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.err, "morvane-cli: -: Read beyond end of file.\n");
+}
+
+// A model that is no regular file is read as a stream only with -o: a pipe
+// waits for its writer. Without -o it is a usage error and nothing is made
+// beside it, not even beside /dev/stdin that leads to a regular file.
+TEST(Cli, PipesAndDevicesAreStreamsOnlyWithAnOutput)
+{
+    if (WindowsProgram())
+        GTEST_SKIP() << "pipes among files and /dev are POSIX";
+    TempDir dir;
+    WriteFile(dir / "car.gmt", BuildGmt(Model(2)));
+    ASSERT_EQ(::mkfifo((dir / "p.gmt").c_str(), 0600), 0);
+    CliRun run = Cli(dir.Path(), {"p.gmt"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.starts_with("morvane-cli: p.gmt: not a regular file")) << run.err;
+    run = Cli(dir.Path(), {"/dev/stdin"}, "", "", dir / "car.gmt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "p.gmt"}));
+
+    run = Cli(dir.Path(), {"--seed", "3", "-o", "p.lwo", "p.gmt"}, "{ (sleep 0.3; cat car.gmt >p.gmt) & } ; ");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "p.lwo"), ExpectedAt(Model(2), 3, 0)));
+    run = Cli(dir.Path(), {"--seed", "3", "-o", "s.lwo", "/dev/stdin"}, "", "", dir / "car.gmt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "s.lwo"), ExpectedAt(Model(2), 3, 0)));
+}
+
+// A folder that holds no model is a failure of its own, at its place.
+TEST(Cli, AFolderWithoutModelsFails)
+{
+    TempDir dir;
+    fs::create_directories(dir / "empty/sub");
+    WriteFile(dir / "empty/notes.txt", ByteVector{'x'});
+    WriteFile(dir / "a.gmt", BuildGmt(Model(0)));
+    const CliRun run = Cli(dir.Path(), {"-k", "-j", "1", "empty", "a.gmt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "morvane-cli: empty: no GTR models (.gmt) found.\n");
+    EXPECT_EQ(run.out, "a.gmt -> a.lwo (7 points, 3 triangles, 2 surfaces)\n");
+}
+
+// --format takes glb for glTF and any letter case; of an option given
+// twice the last counts.
+TEST(Cli, FormatSpellingsAndRepeatedOptions)
+{
+    TempDir dir;
+    WriteFile(dir / "c.gmt", BuildGmt(Model(0)));
+    struct Row {
+        std::vector<std::string> args;
+        std::string object;
+    };
+    const Row rows[] = {
+        {{"--format", "GLB"}, "c.glb"},
+        {{"--format=Obj"}, "c.obj"},
+        {{"--format", "gltf", "--format", "LWO"}, "c.lwo"},
+        {{"-o", "x.lwo", "--output", "y.glb"}, "y.glb"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args = {"-q", "--seed", "9", "--seed", "4"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        args.push_back("c.gmt");
+        const CliRun run = Cli(dir.Path(), args);
+        EXPECT_EQ(run.status, 0) << row.object << ": " << run.err;
+        EXPECT_TRUE(fs::exists(dir / row.object)) << row.object;
+        fs::remove(dir / row.object);
+    }
+    ASSERT_EQ(Cli(dir.Path(), {"--seed", "9", "--seed", "4", "-o", "s.lwo", "c.gmt"}).status, 0);
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "s.lwo"), ExpectedAt(Model(0), 4, 0)));
 }
 
 TEST(Cli, FirstFailureEndsTheBatch)
@@ -570,14 +769,6 @@ TEST(Cli, WindowsPaths)
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"in"});
 }
 
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Models of every kind the fixture writer makes: the sample, the fuzzer's
 // seeds, and models of random sizes, groups, textures and bit patterns,
@@ -785,7 +976,7 @@ TEST(Cli, AWritableObjectInAFolderWeMayNotWriteTo)
 // SIGINT, SIGTERM and SIGHUP end the run with 128 + the signal's number and
 // nothing more said; what was converted stays, and nothing half-written
 // remains. A pipe that holds no data yet has a writer holds the second
-// conversion open until the signal comes.
+// conversion open until the signal comes; with -o it is read as a stream.
 TEST(Cli, SignalsEndTheRunWith128PlusTheSignal)
 {
     if (WindowsProgram())
@@ -796,7 +987,7 @@ TEST(Cli, SignalsEndTheRunWith128PlusTheSignal)
         ASSERT_EQ(::mkfifo((dir / "p.gmt").c_str(), 0600), 0);
         const int holder = ::open((dir / "p.gmt").c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(holder, 0);
-        Started cli(dir.Path(), {"--seed", "1", "a.gmt", "p.gmt"});
+        Started cli(dir.Path(), {"--seed", "1", "-o", "out", "a.gmt", "p.gmt"});
         // The first file is reported before the second is opened.
         while (cli.Running() && Slurp(cli.Output()).find('\n') == std::string::npos)
             ::usleep(1000);
@@ -805,9 +996,10 @@ TEST(Cli, SignalsEndTheRunWith128PlusTheSignal)
         const CliRun run = cli.Wait();
         ::close(holder);
         EXPECT_EQ(run.status, 128 + signal) << "signal " << signal;
-        EXPECT_EQ(run.out, "a.gmt -> a.lwo (7 points, 3 triangles, 2 surfaces)\n");
+        EXPECT_EQ(run.out, "a.gmt -> out/a.lwo (7 points, 3 triangles, 2 surfaces)\n");
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.gmt", "a.lwo", "p.gmt"}));
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.gmt", "out", "p.gmt"}));
+        EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"a.lwo"});
     }
 }
 

@@ -31,28 +31,41 @@ bool HasModelExtension(const std::string& name)
 // the same on systems that separate folders by "\".
 using Found = std::pair<std::string, BatchItem>;
 
-Found Item(const fs::path& path, std::string failure = {})
+Found Item(const fs::path& path, const fs::path& place, std::string failure = {})
 {
     const std::u8string key = path.generic_u8string();
-    return {std::string(key.begin(), key.end()), {Utf8FromPath(path), std::move(failure)}};
+    return {std::string(key.begin(), key.end()), 
+            {.path = Utf8FromPath(path), .failure = std::move(failure), .placeInFolder = Utf8FromPath(place)}};
+}
+
+// The name a folder argument keeps in an output folder: none for "." or
+// "/", whose trees go straight in.
+fs::path KeptName(const fs::path& folder)
+{
+    fs::path normal = folder.lexically_normal();
+    if (!normal.has_filename())
+        normal = normal.parent_path();
+    const fs::path name = normal.filename();
+    return name == "." || name == ".." ? fs::path() : name;
 }
 
 // Adds the models below `folder` to `found`, and each folder that cannot be
 // read as an item of its own; the rest of the walk goes on. Links to folders
 // are not followed, so the walk cannot loop.
-void Walk(const fs::path& folder, std::vector<Found>& found)
+void Walk(const fs::path& folder, const fs::path& place, std::vector<Found>& found)
 {
     std::error_code error;
     fs::directory_iterator it(folder, error);
     for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
         std::error_code statusError;
+        const fs::path name = it->path().filename();
         if (it->is_directory(statusError) && !it->is_symlink(statusError))
-            Walk(it->path(), found);
-        else if (it->is_regular_file(statusError) && HasModelExtension(Utf8FromPath(it->path().filename())))
-            found.push_back(Item(it->path()));
+            Walk(it->path(), place / name, found);
+        else if (it->is_regular_file(statusError) && HasModelExtension(Utf8FromPath(name)))
+            found.push_back(Item(it->path(), place / name));
     }
     if (error)
-        found.push_back(Item(folder, SystemFailure(error, Utf8FromPath(folder)).what()));
+        found.push_back(Item(folder, place, SystemFailure(error, Utf8FromPath(folder)).what()));
 }
 
 } // namespace
@@ -64,17 +77,59 @@ std::vector<BatchItem> ExpandPaths(const std::vector<std::string>& arguments)
         std::error_code error;
         const fs::path folder = PathFromUtf8(argument);
         if (!fs::is_directory(folder, error)) {
-            batch.push_back({argument, {}});
+            batch.push_back({.path = argument, .placeInFolder = Utf8FromPath(folder.filename())});
             continue;
         }
         std::vector<Found> found;
-        Walk(folder, found);
+        Walk(folder, KeptName(folder), found);
+        if (found.empty()) {
+            batch.push_back({.path = argument, .failure = std::string(kNoModels)});
+            continue;
+        }
         std::sort(found.begin(), found.end(),
                   [](const Found& a, const Found& b) { return a.first < b.first; });
         for (Found& entry : found)
             batch.push_back(std::move(entry.second));
     }
     return batch;
+}
+
+Placement ChoosePlacement(const std::vector<std::string>& arguments, const std::string& output)
+{
+    if (output.empty())
+        return Placement::Beside;
+    if (output == kStandardStream)
+        return Placement::StandardOutput;
+    std::error_code error;
+    const fs::path path = PathFromUtf8(output);
+    if (!path.has_filename() || fs::is_directory(path, error))
+        return Placement::Folder;
+    const bool oneModel = arguments.size() == 1 && !fs::is_directory(PathFromUtf8(arguments.front()), error);
+    return oneModel ? Placement::File : Placement::Folder;
+}
+
+void PlaceObjects(std::vector<BatchItem>& items, Placement placement, const std::string& output, Format format)
+{
+    for (BatchItem& item : items) {
+        switch (placement) {
+        case Placement::Beside:
+            item.destination = {};
+            break;
+        case Placement::File:
+        case Placement::StandardOutput:
+            item.destination = {output, false};
+            break;
+        case Placement::Folder:
+            item.destination = {
+                OutputPath(Utf8FromPath(PathFromUtf8(output) / PathFromUtf8(item.placeInFolder)), format), true};
+            break;
+        }
+    }
+}
+
+std::string ObjectPath(const BatchItem& item, Format format)
+{
+    return item.destination.object.empty() ? OutputPath(item.path, format) : item.destination.object;
 }
 
 void FindSharedOutputs(std::vector<BatchItem>& items, Format format)
@@ -98,10 +153,9 @@ void FindSharedOutputs(std::vector<BatchItem>& items, Format format)
     std::map<fs::path, std::size_t> lastWriter;
     for (std::size_t position = 0; position < items.size(); ++position) {
         BatchItem& item = items[position];
-        if (!item.failure.empty())
+        if (!item.failure.empty() || item.destination.object == kStandardStream)
             continue;
-        const auto [writer, first] =
-            lastWriter.try_emplace(key(PathFromUtf8(OutputPath(item.path, format))), position);
+        const auto [writer, first] = lastWriter.try_emplace(key(PathFromUtf8(ObjectPath(item, format))), position);
         if (!first) {
             item.sharesOutputWith = writer->second;
             writer->second = position;

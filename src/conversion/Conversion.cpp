@@ -4,7 +4,11 @@
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
 #include "obj/ObjWriter.h"
+#include "system/Streams.h"
 #include "system/Utf8Paths.h"
+
+#include <filesystem>
+#include <optional>
 
 namespace morvane {
 
@@ -41,16 +45,28 @@ void CheckLibraryName(std::string_view name)
 }
 
 // Writes the object of `tables` to `output`, never through a link to
-// `source`, the model it was read from.
+// `source`, the model it was read from, when that is a file.
 void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCalls& calls, Format format,
-                 const std::string& output, const InputFile& source)
+                 const std::string& output, const InputFile* source)
 {
+    if (output == kStandardStream) {
+        // An OBJ object names its library, a second file.
+        if (format == Format::Obj)
+            throw InOutFailure(InOutFailure::kInvalidFilename);
+        StandardOutput out{std::string(kStandardStream)};
+        if (format == Format::Gltf)
+            WriteGltfFile(tables, out, random);
+        else
+            WriteLwoFile(tables, out, random);
+        out.Commit();
+        return;
+    }
     if (format == Format::Obj) {
-        const std::string libraryPath = tables.BaseName + std::string(kMaterialLibraryExtension);
+        const std::string libraryPath = LibraryBeside(output);
         const std::string library = FileNameOf(libraryPath);
         CheckLibraryName(library);
-        OutputFile object(output, calls, &source);
-        OutputFile materials(libraryPath, calls, &source);
+        OutputFile object(output, calls, source);
+        OutputFile materials(libraryPath, calls, source);
         WriteObjFile(tables, object, library);
         WriteMtlFile(tables, materials, random);
         // Every byte of both is out before either goes into place; the
@@ -61,12 +77,21 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
         object.Commit();
         return;
     }
-    OutputFile out(output, calls, &source);
+    OutputFile out(output, calls, source);
     if (format == Format::Gltf)
         WriteGltfFile(tables, out, random);
     else
         WriteLwoFile(tables, out, random);
     out.Commit();
+}
+
+// Makes the folders on the way to `object` that are missing.
+void MakeFoldersFor(const std::string& object)
+{
+    const std::filesystem::path folder = PathFromUtf8(object).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error)
+        throw SystemFailure(error, Utf8FromPath(folder));
 }
 
 constexpr bool IsContinuation(unsigned char byte)
@@ -134,23 +159,55 @@ std::string MaterialLibraryPath(std::string_view path)
     return BaseName(path) + std::string(kMaterialLibraryExtension);
 }
 
+std::string LibraryBeside(std::string_view object)
+{
+    const std::string name = FileNameOf(std::string(object));
+    const std::size_t dot = name.rfind('.');
+    const std::size_t stem = object.size() - name.size() + (dot == std::string::npos ? name.size() : dot);
+    return std::string(object.substr(0, stem)) + std::string(kMaterialLibraryExtension);
+}
+
+bool IsStream(const std::string& path)
+{
+    if (path == kStandardStream || NamesADevice(path))
+        return true;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(path), error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+           !std::filesystem::is_directory(status);
+}
+
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
-                             const std::function<void(Stage)>& onStage, const FileCalls& calls, Format format)
+                             const std::function<void(Stage)>& onStage, const FileCalls& calls, Format format,
+                             const Destination& destination)
 {
     const auto report = [&](Stage stage) {
         if (onStage)
             onStage(stage);
     };
 
+    const bool ownDestination = !destination.object.empty();
+    // Standard input has no place to put an object beside.
+    if (path == kStandardStream && !ownDestination)
+        throw InOutFailure(InOutFailure::kInvalidFilename);
     tables.BaseName = BaseName(path);
     report(Stage::Reading);
-    InputFile input(path, calls);
-    ReadGmtFile(input, tables);
+    std::optional<InputFile> file;
+    std::optional<StreamInput> stream;
+    if (path == kStandardStream)
+        stream.emplace();
+    else if (ownDestination && IsStream(path))
+        stream.emplace(path);
+    else
+        file.emplace(path, calls);
+    ReadGmtFile(file ? static_cast<InputChannel&>(*file) : *stream, tables);
 
     report(Stage::Writing);
     ConversionResult result;
-    result.output = tables.BaseName + std::string(Extension(format));
-    WriteObject(tables, random, calls, format, result.output, input);
+    result.output = ownDestination ? destination.object : tables.BaseName + std::string(Extension(format));
+    if (destination.makeFolders)
+        MakeFoldersFor(result.output);
+    WriteObject(tables, random, calls, format, result.output, file ? &*file : nullptr);
     report(Stage::Ready);
 
     result.points = tables.VertexTotal;

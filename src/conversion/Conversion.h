@@ -1,6 +1,6 @@
 // The conversion of one file, shared by the window and the command line:
-// read the model into the tables, then write the object beside the input,
-// as LWO2 (the window's and the default format), OBJ or glTF.
+// read the model into the tables, then write the object beside the input or
+// where the caller says, as LWO2 (the window's and the default format), OBJ or glTF.
 #pragma once
 
 #include "core/Random.h"
@@ -30,6 +30,29 @@ std::string OutputPath(std::string_view path, Format format = Format::Lwo);
 // Where the material library of an OBJ object goes: BaseName(path) + ".mtl".
 std::string MaterialLibraryPath(std::string_view path);
 
+// The library of the OBJ object at `object`: beside it, with its stem, the
+// object's name up to its last ".".
+std::string LibraryBeside(std::string_view object);
+
+// The name that stands for standard input as a model and for standard
+// output as an object, as in GNU tools; "./-" names a file called "-".
+inline constexpr std::string_view kStandardStream = "-";
+
+// Whether the model at `path` is read as a stream: standard input, a name
+// of the system's devices (/dev/stdin), or a file that is neither a regular
+// file nor a folder (a pipe, a device).
+bool IsStream(const std::string& path);
+
+// Where one conversion puts its object.
+struct Destination {
+    // The object's path: empty for OutputPath(model, format), beside the
+    // model; kStandardStream for standard output, in LWO2 or glTF.
+    std::string object;
+    // Whether missing folders on the way to the object are made: an output
+    // folder and the tree below it.
+    bool makeFolders = false;
+};
+
 struct ConversionResult {
     std::string output;
     std::size_t points = 0;
@@ -37,14 +60,18 @@ struct ConversionResult {
     std::size_t surfaces = 0;
 };
 
-// Converts the GMT file at `path` to OutputPath(path, format). `onStage`
+// Converts the GMT file at `path` to the object `destination` names.
+// With a destination of its own a model that IsStream() is read as a stream,
+// waiting for its writer; standard input needs one. `onStage`
 // hears Reading before the input is opened, Writing once the model has been
 // read and Ready once the object is in place. Every failure propagates; the
 // input is never written to, and the object replaces an earlier file of its
 // name only once it is complete. An OBJ object and its library are both
-// complete before the library goes into place, then the object.
+// complete before the library goes into place, then the object. Folders are
+// made, when asked, only once the model has been read.
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
                              const std::function<void(Stage)>& onStage = {},
-                             const FileCalls& calls = FileCalls::System(), Format format = Format::Lwo);
+                             const FileCalls& calls = FileCalls::System(), Format format = Format::Lwo,
+                             const Destination& destination = {});
 
 } // namespace morvane

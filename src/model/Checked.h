@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/Failures.h"
-#include "core/TableArena.h"
+#include "model/TableArena.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/TableArena.h"
+#include "model/TableArena.h"
 
 #include "system/LargePages.h"
 
