@@ -17,9 +17,10 @@ FOLDER_SEPARATOR = ';'
 
 def allow_old_gltf_importer():
     """Blender 3.4's glTF importer, as Debian 12 ships it, still names
-    numpy.bool, which numpy 1.24 removed: it was the plain bool."""
+    numpy.bool, which numpy 1.24 removed: it was the plain bool. (Asking
+    numpy 1.24 for the name itself warns.)"""
     import numpy
-    if not hasattr(numpy, 'bool'):
+    if 'bool' not in vars(numpy):
         numpy.bool = bool
 
 
