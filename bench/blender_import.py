@@ -23,11 +23,19 @@ def empty_scene():
             data.remove(block)
 
 
+def cpu():
+    """CPU time of Blender and of the programs it ran: a busy machine
+    inflates it far less than the time that passes."""
+    t = os.times()
+    return t.user + t.system + t.children_user + t.children_system
+
+
 def timed(action):
+    """(time that passed, CPU time) of one import into an empty scene."""
     empty_scene()
-    start = time.perf_counter()
+    start, start_cpu = time.perf_counter(), cpu()
     action()
-    return time.perf_counter() - start
+    return time.perf_counter() - start, cpu() - start_cpu
 
 
 def main():
@@ -52,12 +60,12 @@ def main():
         for name, action in cases:
             times[name].append(timed(action))
     faces = sum(len(o.data.polygons) for o in bpy.data.objects if o.type == 'MESH')
-    print(f"bench: {len(glbs)} models, {faces} faces, median of {runs} runs in one Blender session")
-    reference = statistics.median(times[cases[0][0]])
+    print(f"bench: {len(glbs)} models, {faces} faces, medians of {runs} runs in one Blender session")
+    reference = statistics.median(t for t, _ in times[cases[0][0]])
     for name, _ in cases:
-        median = statistics.median(times[name])
-        print(f"bench: {name:34} {median * 1000:8.0f} ms  {median / reference:5.2f} x  "
-              f"(min {min(times[name]) * 1000:.0f} ms)")
+        median = statistics.median(t for t, _ in times[name])
+        median_cpu = statistics.median(c for _, c in times[name])
+        print(f"bench: {name:34} {median * 1000:7.0f} ms {median / reference:5.2f} x  (CPU {median_cpu * 1000:.0f} ms)")
 
 
 main()

@@ -2,10 +2,11 @@
 # Times the Blender add-on importing a car of 50 parts (the first 50 models
 # of the batch corpus, 300 to 40,000 points each) against Blender's own glTF
 # importer reading the 50 .glb files that morvane-cli makes of them, in one
-# Blender session, and reports medians.
+# Blender session, and reports medians of the time that passes and of the CPU
+# time (Blender's and the converter's).
 #
 #   bench/blender_import.sh           build in ./build-bench (or $BUILD_DIR)
-#   RUNS=10 bench/blender_import.sh   more runs (default 5)
+#   RUNS=5 bench/blender_import.sh    more runs (default 3)
 #
 # Needs Blender with numpy (scripts/bootstrap --interop). Everything happens
 # on /dev/shm.
@@ -13,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build="${BUILD_DIR:-build-bench}"
-runs="${RUNS:-5}"
+runs="${RUNS:-3}"
 parts=50
 
 scripts/bootstrap --interop
