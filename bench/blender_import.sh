@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times the Blender add-on importing a car of 50 parts (the first 50 models
-# of the batch corpus, 300 to 40,000 points each) against Blender's own glTF
+# Times the Blender add-on importing a car of 50 parts (make_corpus's models
+# for a count of 50: 300 to 40,000 points each) against Blender's own glTF
 # importer reading the 50 .glb files that morvane-cli makes of them, in one
 # Blender session, and reports medians of the time that passes and of the CPU
 # time (Blender's and the converter's).
