@@ -96,8 +96,8 @@ def check_object(model, textures):
         if inward:
             fail(f"{name}: faces {inward} point inward")
 
-    for material in mesh.materials:
-        expected = IMAGES.get(material.name) if name == 'box' else None
+    for material, material_name in zip(mesh.materials, materials):
+        expected = IMAGES.get(material_name) if name == 'box' else None
         images = images_of(material)
         if textures and expected:
             sizes = [tuple(image.size) for image in images if image.packed_file]
