@@ -20,6 +20,16 @@ class Form;
 // form, or a table for Win32.
 struct FormDescription;
 
+// A control's place in its form's client area, in the form's pixels.
+struct Bounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const Bounds&) const = default;
+};
+
 class Control {
 public:
     // The toolkit's control, reached only by the toolkit's own code.
@@ -32,6 +42,8 @@ public:
 
     const std::string& Name() const { return name_; }
     Form& Owner() const { return form_; }
+    // Where the layer has put the control and how large it has made it.
+    Bounds BoundsRect() const;
     Native& Handle() const { return *native_; }
 
 protected:
@@ -68,7 +80,7 @@ public:
     using Control::Control;
 
     std::function<void()> OnClick;
-    // What a click, or the space bar while it has the focus, does.
+    // What a click, or Enter or the space bar while it has the focus, does.
     void Click() const { Fire(OnClick); }
 };
 

@@ -1,7 +1,8 @@
 // Unit1's two descriptions, the Qt Designer form and the Win32 table, must
 // describe the same form: its class, caption, size and font, and each
 // control's kind, place, size, caption, style and stop of the Tab key, in
-// the same order.
+// the same order. LiveFormTest holds what each layer makes of its own
+// description, on Linux and under wine.
 
 #include "window/win32/FormDescription.h"
 

@@ -14,8 +14,10 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -179,6 +181,11 @@ private slots:
     void addressLooksLikeALink();
     void clickingTheAddressOpensIt();
     void dialogIsSetUpForGmtFiles();
+    void dialogReturnsEveryTypedName_data();
+    void dialogReturnsEveryTypedName();
+    void secondFilterShowsEveryFile();
+    void keysClickTheFocusedButton_data();
+    void keysClickTheFocusedButton();
 
     void statusLineFollowsAConversion();
     void cancelChangesNothing();
@@ -386,12 +393,116 @@ void WindowTest::dialogIsSetUpForGmtFiles()
     const bool confirmed = form_->OpenDialog1.Execute();
 
     QVERIFY(!confirmed);
-    QCOMPARE(filters, QStringList({"GTR models (*.gmt)", "All Files (*)"}));
+    QCOMPARE(filters, QStringList({"GTR models (*.gmt)", "All Files (*.*)"}));
     QCOMPARE(selected, filters.value(0));
     QCOMPARE(mode, QFileDialog::ExistingFiles);
     QCOMPARE(folder, QDir::current().absolutePath());
     QCOMPARE(title, QStringLiteral("Open"));
     QVERIFY(suffix.isEmpty());
+}
+
+void WindowTest::dialogReturnsEveryTypedName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+
+    // Under the GTR filter, which hides model.x; absent.gmt does not exist.
+    QTest::newRow("hidden by the filter") << R"("CAR.GMT" "model.x")" << QStringList{"CAR.GMT", "model.x"};
+    QTest::newRow("only hidden") << "model.x" << QStringList{"model.x"};
+    QTest::newRow("missing") << R"("absent.gmt" "CAR.GMT")" << QStringList{"absent.gmt", "CAR.GMT"};
+    QTest::newRow("in a folder") << R"("sub/inner.gmt" "model.x")" << QStringList{"sub/inner.gmt", "model.x"};
+}
+
+void WindowTest::dialogReturnsEveryTypedName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    WriteModel("CAR.GMT");
+    WriteModel("model.x");
+    QVERIFY(QDir(dir_->path()).mkdir("sub"));
+    WriteModel("sub/inner.gmt");
+    form_->OpenDialog1.InitialDir = dir_->path().toStdString();
+
+    QString filter;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        filter = dialog->selectedNameFilter();
+        auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(field);
+        // Set whole, as pasted: typed key by key, the completer's list would
+        // take the first Enter. Without the focus, the dialog would put the
+        // names it found in the list in place of the text.
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->setText(typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        // Left open, it would hang the test.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    const bool confirmed = form_->OpenDialog1.Execute();
+
+    QCOMPARE(filter, QStringLiteral("GTR models (*.gmt)"));
+    QVERIFY(confirmed);
+    Paths paths;
+    for (const QString& name : expected)
+        paths.push_back(Path(name.toStdString()));
+    QCOMPARE(form_->OpenDialog1.Files(), paths);
+}
+
+void WindowTest::secondFilterShowsEveryFile()
+{
+    // "*.*" means every file where the filter comes from, names without a
+    // dot too; Qt itself would want a dot.
+    WriteModel("car.gmt");
+    WriteModel("README");
+    form_->OpenDialog1.InitialDir = dir_->path().toStdString();
+    form_->OpenDialog1.FilterIndex = 2;
+
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(files);
+        const QModelIndex folder = files->index(dir_->path());
+        QTRY_COMPARE(files->rowCount(folder), 2);
+        for (int row = 0; row < files->rowCount(folder); ++row)
+            shown << files->index(row, 0, folder).data().toString();
+        dialog->reject();
+    });
+    form_->OpenDialog1.Execute();
+
+    shown.sort();
+    QCOMPARE(shown, QStringList({"README", "car.gmt"}));
+}
+
+void WindowTest::keysClickTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("space") << int(Qt::Key_Space);
+}
+
+void WindowTest::keysClickTheFocusedButton()
+{
+    QFETCH(int, key);
+    form_->OpenDialog1.SetChooser([this](const morvane::OpenDialog&) {
+        ++dialogs_;
+        return std::optional<Paths>();
+    });
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window(*form_)));
+    QPushButton& button = ButtonWidget(form_->Button1);
+    QTRY_VERIFY(button.hasFocus());
+
+    QTest::keyClick(&button, static_cast<Qt::Key>(key));
+
+    QCOMPARE(dialogs_, 1);
 }
 
 void WindowTest::statusLineFollowsAConversion()

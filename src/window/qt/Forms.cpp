@@ -87,6 +87,12 @@ Control::Control(Form& form, std::string name, std::unique_ptr<Native> native)
 
 Control::~Control() = default;
 
+Bounds Control::BoundsRect() const
+{
+    const QRect bounds = qt::Widget(*this).geometry();
+    return {bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+}
+
 void Label::SetCaption(std::string_view caption)
 {
     auto& label = static_cast<QLabel&>(qt::Widget(*this));
@@ -179,6 +185,9 @@ Form::Form(const FormDescription& description) : native_(std::make_unique<Native
             controls_.push_back(std::move(made));
         } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
             auto made = std::make_unique<Button>(*this, std::move(name), std::move(native));
+            // Enter clicks the button that has the focus, as the space bar
+            // does, which outside a dialog Qt leaves to default buttons.
+            button->setAutoDefault(true);
             QObject::connect(button, &QPushButton::clicked, button,
                              [control = made.get()] { control->Click(); });
             controls_.push_back(std::move(made));

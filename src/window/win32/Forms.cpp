@@ -20,8 +20,10 @@ constexpr DWORD kFormExStyle = 0;
 constexpr int kFirstControlId = 100;
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 constexpr int kPointsPerInch = 72;
+constexpr const wchar_t* kLabelClass = L"MorvaneLabel";
 
 LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK LabelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 HINSTANCE Instance()
 {
@@ -49,6 +51,25 @@ void RegisterFormClass(const std::wstring& name)
         throw std::runtime_error("cannot register the window class of a form");
 }
 
+// A label is a window of our own rather than the system's static control,
+// which paints itself the moment its text is set: ours paints only when the
+// form is painted, as a label drawn by its form does.
+void RegisterLabelClass()
+{
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(Instance(), kLabelClass, &existing))
+        return;
+    WNDCLASSEXW labelClass{};
+    labelClass.cbSize = sizeof labelClass;
+    labelClass.lpfnWndProc = LabelProcedure;
+    labelClass.hInstance = Instance();
+    labelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    labelClass.lpszClassName = kLabelClass;
+    if (RegisterClassExW(&labelClass) == 0)
+        throw std::runtime_error("cannot register the window class of a label");
+}
+
 DWORD ControlStyle(const ControlDescription& control)
 {
     DWORD style = WS_CHILD | WS_VISIBLE;
@@ -56,7 +77,7 @@ DWORD ControlStyle(const ControlDescription& control)
         style |= WS_TABSTOP;
     switch (control.kind) {
     case ControlKind::Label:
-        return style | SS_NOTIFY | SS_NOPREFIX | (control.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
+        return style;
     case ControlKind::Button:
         return style | BS_PUSHBUTTON;
     case ControlKind::Bevel:
@@ -67,7 +88,15 @@ DWORD ControlStyle(const ControlDescription& control)
 
 const wchar_t* ControlClass(ControlKind kind)
 {
-    return kind == ControlKind::Button ? L"BUTTON" : L"STATIC";
+    switch (kind) {
+    case ControlKind::Label:
+        return kLabelClass;
+    case ControlKind::Button:
+        return L"BUTTON";
+    case ControlKind::Bevel:
+        break;
+    }
+    return L"STATIC";
 }
 
 HFONT MakeFont(const FormDescription& form, UINT dpi, bool underline)
@@ -90,26 +119,49 @@ std::wstring WindowText(HWND window)
     return text;
 }
 
+UINT LabelFormat(const ControlDescription& description)
+{
+    return DT_NOPREFIX | (description.wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
+}
+
+HFONT LabelFont(const ControlDescription& description, const Form::Native& form)
+{
+    return description.link ? form.linkFont : form.font;
+}
+
 // The size of a label's text in its font: a word-wrapped label keeps the
-// width of its description and takes the height of its lines.
+// width of its description, however narrow its widest line, and takes the
+// height of its lines.
 SIZE CaptionSize(HWND label, const ControlDescription& description, HFONT font, UINT dpi)
 {
     const std::wstring text = WindowText(label);
-    RECT bounds{0, 0, description.wordWrap ? Scale(description.width, dpi) : 0, 0};
+    const int wrapWidth = Scale(description.width, dpi);
+    RECT bounds{0, 0, description.wordWrap ? wrapWidth : 0, 0};
     const HDC context = GetDC(label);
     const HGDIOBJ previous = SelectObject(context, font);
     DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &bounds,
-              DT_CALCRECT | DT_NOPREFIX | (description.wordWrap ? DT_WORDBREAK : DT_SINGLELINE));
+              DT_CALCRECT | LabelFormat(description));
     SelectObject(context, previous);
     ReleaseDC(label, context);
-    return {bounds.right - bounds.left, bounds.bottom - bounds.top};
+    return {description.wordWrap ? wrapWidth : bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
+// Sizes the label for its caption without painting anything: the form's
+// area that the old and the new size cover is only marked, and painted with
+// the rest of the form.
 void FitToCaption(const Control::Native& label, const Form::Native& form)
 {
-    const SIZE size = CaptionSize(label.handle, label.description,
-                                  label.description.link ? form.linkFont : form.font, form.dpi);
-    SetWindowPos(label.handle, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE size =
+        CaptionSize(label.handle, label.description, LabelFont(label.description, form), form.dpi);
+    RECT before{};
+    GetWindowRect(label.handle, &before);
+    MapWindowPoints(nullptr, form.handle, reinterpret_cast<POINT*>(&before), 2);
+    SetWindowPos(label.handle, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_DEFERERASE);
+    const RECT after{before.left, before.top, before.left + size.cx, before.top + size.cy};
+    RECT covered{};
+    UnionRect(&covered, &before, &after);
+    RedrawWindow(form.handle, &covered, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 SIZE FrameSize(const Form::Native& form)
@@ -184,32 +236,15 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         return DefWindowProcW(window, message, wParam, lParam);
 
     switch (message) {
-    case WM_COMMAND:
-        // BN_CLICKED and STN_CLICKED are both 0.
-        if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
-            const Control* control = ControlOf(*form, reinterpret_cast<HWND>(lParam));
-            if (const auto* button = dynamic_cast<const Button*>(control))
+    case WM_COMMAND: {
+        // Enter comes from the dialog keys as IDOK with no control: it
+        // clicks the button that has the focus, as on any Windows form.
+        const bool enter = LOWORD(wParam) == IDOK && lParam == 0;
+        const HWND from = enter ? GetFocus() : reinterpret_cast<HWND>(lParam);
+        if (HIWORD(wParam) == BN_CLICKED && from != nullptr)
+            if (const auto* button = dynamic_cast<const Button*>(ControlOf(*form, from)))
                 button->Click();
-            else if (const auto* label = dynamic_cast<const Label*>(control))
-                label->Click();
-        }
         return 0;
-    case WM_CTLCOLORSTATIC: {
-        const auto context = reinterpret_cast<HDC>(wParam);
-        const Control* control = ControlOf(*form, reinterpret_cast<HWND>(lParam));
-        SetTextColor(context, control != nullptr && control->Handle().description.link
-                                  ? kLinkColour
-                                  : GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(context, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
-    case WM_SETCURSOR: {
-        const Control* control = ControlOf(*form, reinterpret_cast<HWND>(wParam));
-        if (control != nullptr && control->Handle().description.link) {
-            SetCursor(LoadCursorW(nullptr, IDC_HAND));
-            return TRUE;
-        }
-        break;
     }
     case WM_DROPFILES: {
         const auto drop = reinterpret_cast<HDROP>(wParam);
@@ -245,6 +280,65 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// Paints the label's caption in the form's colours and the label's font.
+void PaintLabel(HWND window, const Control::Native& label, const Form::Native& form)
+{
+    PAINTSTRUCT paint{};
+    const HDC context = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(context, &client, GetSysColorBrush(COLOR_BTNFACE));
+    const std::wstring text = WindowText(window);
+    const HGDIOBJ previous = SelectObject(context, LabelFont(label.description, form));
+    SetTextColor(context, label.description.link ? kLinkColour : GetSysColor(COLOR_WINDOWTEXT));
+    SetBkMode(context, TRANSPARENT);
+    DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &client, LabelFormat(label.description));
+    SelectObject(context, previous);
+    EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK LabelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const Form* form = FormOf(GetParent(window));
+    const auto* label = form != nullptr ? dynamic_cast<const Label*>(ControlOf(*form, window)) : nullptr;
+    if (label == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+
+    switch (message) {
+    case WM_ERASEBKGND:
+        // The paint covers all of it.
+        return 1;
+    case WM_PAINT:
+        PaintLabel(window, label->Handle(), form->Handle());
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetCapture(window);
+        return 0;
+    case WM_LBUTTONUP:
+        // A click is a press and a release of the left button on the label.
+        if (GetCapture() == window) {
+            ReleaseCapture();
+            RECT client{};
+            GetClientRect(window, &client);
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            if (PtInRect(&client, at))
+                label->Click();
+        }
+        return 0;
+    case WM_SETCURSOR:
+        if (label->Handle().description.link) {
+            SetCursor(LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        break;
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 } // namespace
 
 Control::Control(Form& form, std::string name, std::unique_ptr<Native> native)
@@ -254,8 +348,17 @@ Control::Control(Form& form, std::string name, std::unique_ptr<Native> native)
 
 Control::~Control() = default;
 
+Bounds Control::BoundsRect() const
+{
+    RECT bounds{};
+    GetWindowRect(Handle().handle, &bounds);
+    MapWindowPoints(nullptr, GetParent(Handle().handle), reinterpret_cast<POINT*>(&bounds), 2);
+    return {bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
 void Label::SetCaption(std::string_view caption)
 {
+    // Our label class keeps the text and paints nothing here.
     SetWindowTextW(Handle().handle, ReadableWide(caption).c_str());
     FitToCaption(Handle(), Owner().Handle());
 }
@@ -280,6 +383,7 @@ Form::Form(const FormDescription& description) : native_(std::make_unique<Native
 {
     const std::wstring className = ReadableWide(description.className);
     RegisterFormClass(className);
+    RegisterLabelClass();
     Native& form = *native_;
     form.handle =
         CreateWindowExW(kFormExStyle, className.c_str(), ReadableWide(description.caption).c_str(),
