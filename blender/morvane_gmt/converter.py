@@ -57,8 +57,11 @@ def runnable(program, scratch):
         return program
     except OSError:
         copy = os.path.join(scratch, os.path.basename(program))
-        shutil.copyfile(program, copy)
-        os.chmod(copy, mode)
+        try:
+            shutil.copyfile(program, copy)
+            os.chmod(copy, mode)
+        except OSError as error:
+            raise ConverterError(f"{program}: cannot be made executable: {error.strerror or error}") from error
         return copy
 
 

@@ -118,7 +118,10 @@ class ImportGmt(bpy.types.Operator, ImportHelper):
             allow_old_gltf_importer()
             new = []
             for name, glb, source in result.models:
-                new += imported(glb, name, source, scratch)
+                try:
+                    new += imported(glb, name, source, scratch)
+                except RuntimeError as error:
+                    self.report({'ERROR'}, f"{os.path.join(source, name)}: {error}")
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
 
