@@ -41,7 +41,8 @@ def main():
     imported(bpy.ops.import_scene.obj, obj, -SPACING / 2, 'OBJ')
     imported(bpy.ops.import_scene.gltf, glb, SPACING / 2, 'glTF')
     for image in bpy.data.images:
-        if not image.has_data:
+        # The size loads a file's image; one that is not there has none.
+        if image.size[0] == 0:
             image.source = 'GENERATED'
             image.generated_type = 'COLOR_GRID'
 

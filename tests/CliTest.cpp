@@ -10,12 +10,14 @@
 
 #include "conversion/Conversion.h"
 #include "core/Random.h"
+#include "image/ImageDecoding.h"
 #include "lwo/LwoWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -1158,6 +1160,240 @@ TEST(Cli, WritesObjAndGltfAlike)
         }
         std::sort(names.begin(), names.end());
         EXPECT_EQ(NamesIn(dir / "two"), names) << row.format;
+    }
+}
+
+// Textures travelling with the models. The pictures are made by ImageMagick:
+// a picture of four quadrants of distinct colours, one with graded alpha,
+// one cut out with 1-bit alpha.
+class TexturedCar {
+public:
+    // car.gmt in `folder`: body and trim show Body_Paint.dds (beside it as
+    // body_paint.DDS), glass shows glass.dds (only GLASS.tga, in tex/),
+    // decal shows decal.dds, wheel shows tyre.dds (nowhere).
+    explicit TexturedCar(const std::string& folder) : folder_(folder)
+    {
+        fs::create_directories(folder + "/tex");
+        GmtModel m;
+        const char* const groups[][2] = {{"body", "Body_Paint.dds"},
+                                         {"glass", "glass.dds"},
+                                         {"wheel", "tyre.dds"},
+                                         {"trim", "Body_Paint.dds"},
+                                         {"decal", "decal.dds"}};
+        for (const auto& [name, texture] : groups) {
+            m.groups.push_back(test::StripGroup(3, name));
+            m.groups.back().textures = {"EMAPsky", texture};
+        }
+        WriteFile(folder + "/car.gmt", BuildGmt(m));
+        const std::string quadrants =
+            " -size 8x8 xc:red -fill lime -draw 'rectangle 4,0 7,3' -fill blue -draw 'rectangle 0,4 3,7'"
+            " -fill white -draw 'rectangle 4,4 7,7' ";
+        MakePicture(quadrants + "-define dds:compression=dxt1 body_paint.DDS");
+        MakePicture("-size 6x5 gradient:white-navy -alpha copy -compress RLE tex/GLASS.tga");
+        WriteFile(folder + "/decal.dds", test::OneBitAlphaDxt1());
+    }
+
+    static void MakePicture(const std::string& folder, const std::string& arguments)
+    {
+        const std::string command = "cd " + Quote(folder) + " && " + MORVANE_CONVERT + " " + arguments;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // The pixels of the picture at `path`, as our decoders read it.
+    static ByteVector PixelsOf(const std::string& path) { return DecodeImage(ReadFile(path)).rgba; }
+
+    ByteVector Source(const std::string& name) const { return PixelsOf(folder_ + "/" + name); }
+
+private:
+    void MakePicture(const std::string& arguments) const { MakePicture(folder_, arguments); }
+
+    std::string folder_;
+};
+
+const std::string kTyreNotFound = "morvane-cli: warning: car.gmt: tyre.dds: not found\n";
+
+TEST(CliTextures, LwoObjectsGetTgaFilesUnderTheirClipNames)
+{
+    TempDir dir;
+    const TexturedCar car(dir / "with");
+    const TexturedCar plain(dir / "without");
+    const CliRun run = Cli(dir / "with", {"--seed", "5", "--texture-dir", "tex", "car.gmt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, kTyreNotFound);
+    EXPECT_EQ(Cli(dir / "without", {"--seed", "5", "car.gmt"}).status, 0);
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "with/car.lwo"), ReadFile(dir / "without/car.lwo")))
+        << "the object is the same with and without its pictures";
+
+    EXPECT_EQ(TexturedCar::PixelsOf(dir / "with/Body_Paint.TGA"), car.Source("body_paint.DDS"));
+    EXPECT_EQ(TexturedCar::PixelsOf(dir / "with/glass.TGA"), car.Source("tex/GLASS.tga"));
+    EXPECT_EQ(TexturedCar::PixelsOf(dir / "with/decal.TGA"), car.Source("decal.dds"));
+    EXPECT_FALSE(fs::exists(dir / "with/tyre.TGA"));
+}
+
+TEST(CliTextures, ObjLibrariesNamePngFilesAndTheirTransparency)
+{
+    TempDir dir;
+    const TexturedCar car(dir.Path());
+    // -q hides the report lines, never a warning.
+    const CliRun run =
+        Cli(dir.Path(), {"-q", "--textures", "--texture-dir", "tex", "--format", "obj", "car.gmt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, kTyreNotFound);
+    const std::string library = Slurp(dir / "car.mtl");
+    for (const char* line : {"map_Kd Body_Paint.png\n", "map_Kd glass.png\nmap_d glass.png\n",
+                             "map_Kd tyre.TGA\n", "map_Kd decal.png\nmap_d decal.png\n"})
+        EXPECT_NE(library.find(line), std::string::npos) << line << library;
+    EXPECT_EQ(library.find("map_d Body_Paint.png"), std::string::npos) << "an opaque picture";
+    EXPECT_EQ(std::count(library.begin(), library.end(), '\n'), 18) << library;
+
+    EXPECT_EQ(TexturedCar::PixelsOf(dir / "Body_Paint.png"), car.Source("body_paint.DDS"));
+    EXPECT_EQ(TexturedCar::PixelsOf(dir / "glass.png"), car.Source("tex/GLASS.tga"));
+    EXPECT_EQ(TexturedCar::PixelsOf(dir / "decal.png"), car.Source("decal.dds"));
+}
+
+TEST(CliTextures, GltfFilesEmbedEachPictureOnce)
+{
+    TempDir dir;
+    const TexturedCar car(dir.Path());
+    const CliRun run = Cli(dir.Path(), {"--texture-dir", "tex", "--format", "gltf", "car.gmt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, kTyreNotFound);
+    const test::Glb glb = test::SplitGlb(ReadFile(dir / "car.glb"));
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = glb.json.find(text); at != std::string::npos; at = glb.json.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"mimeType\":\"image/png\""), 3u) << glb.json;
+    EXPECT_EQ(count("\"uri\":\"tyre.TGA\""), 1u) << glb.json;
+    EXPECT_EQ(count("\"alphaMode\":\"BLEND\""), 1u) << glb.json;
+    EXPECT_EQ(count("\"alphaMode\":\"MASK\""), 1u) << glb.json;
+    EXPECT_EQ(count("\"baseColorFactor\":[1,1,1,1]"), 4u) << glb.json;
+    EXPECT_EQ(NamesIn(dir.Path()),
+              (std::vector<std::string>{"body_paint.DDS", "car.glb", "car.gmt", "decal.dds", "tex"}));
+}
+
+// A file of the name is the user's: not replaced, not even read, and shown.
+TEST(CliTextures, AFileOfTheNameIsLeftAsItIs)
+{
+    TempDir dir;
+    const TexturedCar car(dir.Path());
+    WriteFile(dir / "Body_Paint.TGA", ByteVector{'m', 'i', 'n', 'e'});
+    WriteFile(dir / "glass.png", ByteVector{'m', 'i', 'n', 'e'});
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(dir / "Body_Paint.TGA", old);
+    fs::last_write_time(dir / "glass.png", old);
+    EXPECT_EQ(Cli(dir.Path(), {"--texture-dir", "tex", "car.gmt"}).status, 0);
+    EXPECT_EQ(Cli(dir.Path(), {"--texture-dir", "tex", "--format", "obj", "car.gmt"}).status, 0);
+    for (const char* name : {"Body_Paint.TGA", "glass.png"}) {
+        EXPECT_EQ(ReadFile(dir / name), (ByteVector{'m', 'i', 'n', 'e'})) << name;
+        EXPECT_EQ(fs::last_write_time(dir / name), old) << name;
+    }
+    EXPECT_NE(Slurp(dir / "car.mtl").find("map_Kd glass.png\nmap_d glass.png\n"), std::string::npos)
+        << "the source still tells its transparency";
+}
+
+// A texture name's folder part is dropped: only the searched folders are
+// searched. A name that is no file name is not written beside the object.
+TEST(CliTextures, NamesStayInsideTheSearchedFolders)
+{
+    TempDir dir;
+    fs::create_directory(dir / "model");
+    GmtModel m;
+    for (const char* texture : {"../outside.dds", "sub\\inside.dds", "broken.dds"}) {
+        m.groups.push_back(test::StripGroup(3, "g"));
+        m.groups.back().textures = {texture};
+    }
+    WriteFile(dir / "model/car.gmt", BuildGmt(m));
+    TexturedCar::MakePicture(
+        dir.Path(), "-size 4x4 xc:red -define dds:compression=dxt1 -define dds:mipmaps=0 outside.dds");
+    TexturedCar::MakePicture(
+        dir / "model", "-size 4x4 xc:red -define dds:compression=dxt1 -define dds:mipmaps=0 inside.dds");
+    ByteVector broken = ReadFile(dir / "model/inside.dds");
+    broken.resize(broken.size() - 1);
+    WriteFile(dir / "model/broken.dds", broken);
+
+    const CliRun gltf = Cli(dir / "model", {"--textures", "--format", "gltf", "car.gmt"});
+    EXPECT_EQ(gltf.status, 0);
+    EXPECT_EQ(gltf.err, "morvane-cli: warning: car.gmt: ../outside.dds: not found\n"
+                        "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short\n");
+    // A texture folder that is not there is a usage error: a misspelt one
+    // would otherwise find nothing without a word.
+    EXPECT_EQ(Cli(dir / "model", {"--texture-dir", "nowhere", "car.gmt"}).status, 2);
+    const CliRun lwo = Cli(dir / "model", {"--textures", "car.gmt"});
+    EXPECT_EQ(lwo.status, 0);
+    EXPECT_EQ(
+        lwo.err,
+        "morvane-cli: warning: car.gmt: ../outside.dds: its name cannot name a file beside the object\n"
+        "morvane-cli: warning: car.gmt: sub\\inside.dds: its name cannot name a file beside the object\n"
+        "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short\n");
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"model", "outside.dds"}));
+}
+
+// Models of a batch that share pictures, in two folders: each picture is
+// decoded once and every file is the same on any number of workers.
+TEST(CliTextures, ParallelWorkersWriteTheSameFiles)
+{
+    for (const char* format : {"lwo", "obj", "gltf"}) {
+        TempDir dir;
+        for (const char* run : {"one", "two"}) {
+            for (const char* folder : {"a", "b"}) {
+                const std::string models = dir / run + "/" + folder;
+                const TexturedCar car(models);
+                fs::copy_file(models + "/car.gmt", models + "/car2.gmt");
+            }
+        }
+        const std::vector<std::string> args = {"--seed", "9", "--texture-dir", "a/tex", "--format", format,
+                                               "a",      "b"};
+        std::vector<std::string> one = args;
+        one.insert(one.begin(), {"-j", "1"});
+        std::vector<std::string> two = args;
+        two.insert(two.begin(), {"-j", "2"});
+        const CliRun first = Cli(dir / "one", one);
+        const CliRun second = Cli(dir / "two", two);
+        EXPECT_EQ(first.status, 0);
+        EXPECT_EQ(second.out, first.out);
+        EXPECT_EQ(second.err, first.err);
+        for (const char* folder : {"a", "b"}) {
+            const std::vector<std::string> names = NamesIn(dir / "one/" + folder);
+            EXPECT_EQ(NamesIn(dir / "two/" + folder), names) << format;
+            for (const std::string& name : names) {
+                if (name != "tex") {
+                    EXPECT_TRUE(SameBytes(ReadFile(dir / "two/" + folder + "/" + name),
+                                          ReadFile(dir / "one/" + folder + "/" + name)))
+                        << format << " " << folder << "/" << name;
+                }
+            }
+        }
+    }
+}
+
+// The program under test writes the same pictures as the reference build.
+TEST(CliTextures, SamePicturesAsTheReferenceBuild)
+{
+    const char* reference = std::getenv("MORVANE_CLI_REFERENCE");
+    if (reference == nullptr)
+        GTEST_SKIP() << "no reference build to compare with (MORVANE_CLI_REFERENCE)";
+    for (const char* format : {"lwo", "obj", "gltf"}) {
+        TempDir dir;
+        const TexturedCar mine(dir / "mine");
+        const TexturedCar theirs(dir / "theirs");
+        const std::vector<std::string> args = {"--seed",   "3",    "--texture-dir", "tex",
+                                               "--format", format, "car.gmt"};
+        const CliRun mineRun = Cli(dir / "mine", args);
+        const CliRun theirsRun = RunProgram(reference, dir / "theirs", args);
+        EXPECT_EQ(mineRun.status, 0);
+        EXPECT_EQ(mineRun.err, theirsRun.err) << format;
+        const std::vector<std::string> names = NamesIn(dir / "theirs");
+        EXPECT_EQ(NamesIn(dir / "mine"), names) << format;
+        for (const std::string& name : names) {
+            if (name != "tex") {
+                EXPECT_TRUE(SameBytes(ReadFile(dir / "mine/" + name), ReadFile(dir / "theirs/" + name)))
+                    << format << " " << name;
+            }
+        }
     }
 }
 

@@ -495,6 +495,34 @@ TEST(Conversion, TheTemporaryHasANameOnlyWhereItMust)
 }
 #endif
 
+// A file that must not be replaced: one that appears under its name while
+// it is written stays as it is, and no temporary is left; otherwise it goes
+// into place as with Commit().
+TEST(OutputFile, CommitUnlessPresentKeepsAFileThatAppeared)
+{
+    TempDir dir;
+    for (const bool unnamed : {true, false}) {
+        FileCalls calls = FileCalls::System();
+        calls.unnamedTemporaries = unnamed;
+        fs::remove(dir / "skin.TGA");
+        {
+            OutputFile out(dir / "skin.TGA", calls);
+            out.Put(std::string_view("ours"));
+            WriteFile(dir / "skin.TGA", ByteVector{'u', 's', 'e', 'r'});
+            EXPECT_FALSE(out.CommitUnlessPresent());
+        }
+        EXPECT_EQ(ReadFile(dir / "skin.TGA"), (ByteVector{'u', 's', 'e', 'r'}));
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"skin.TGA"});
+
+        fs::remove(dir / "skin.TGA");
+        OutputFile out(dir / "skin.TGA", calls);
+        out.Put(std::string_view("ours"));
+        EXPECT_TRUE(out.CommitUnlessPresent());
+        EXPECT_EQ(ReadFile(dir / "skin.TGA"), (ByteVector{'o', 'u', 'r', 's'}));
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"skin.TGA"});
+    }
+}
+
 // A folder at the output path fails before anything is written.
 TEST(Conversion, AFolderAtTheOutputPathIsAccessDenied)
 {

@@ -26,8 +26,8 @@ FileOutcome ConvertOne(const BatchItem& item, std::size_t position, const BatchO
             return outcome;
         }
         RandomGenerator random(RandomGenerator::DeriveSeed(options.seed, position));
-        outcome.result =
-            ConvertFile(item.path, tables, random, {}, FileCalls::System(), options.format, item.destination);
+        outcome.result = ConvertFile(item.path, tables, random, {}, FileCalls::System(), options.format,
+                                     item.destination, options.textures);
     } catch (const Failure& failure) {
         outcome.failure = failure.what();
     } catch (const std::bad_alloc&) {

@@ -18,6 +18,8 @@ struct BatchOptions {
     bool keepGoing = false;
     std::size_t jobs = 1; // the most workers; never more than files
     Format format = Format::Lwo;
+    // The pictures of the batch, when textures travel with the models.
+    TextureStore* textures = nullptr;
 };
 
 // What became of one item of the batch.

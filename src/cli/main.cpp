@@ -2,6 +2,7 @@
 
 #include "cli/Batch.h"
 #include "conversion/BatchPaths.h"
+#include "conversion/TextureDelivery.h"
 #include "core/Failures.h"
 #include "system/Console.h"
 #include "system/Interrupts.h"
@@ -20,6 +21,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -94,8 +96,9 @@ private:
 int UsageError(const std::string& message)
 {
     std::cerr << kProgram << ": " << message << "\nUsage: " << kProgram
-              << " [-k] [-q] [-j N] [--seed N] [--format lwo|obj|gltf] [-o PATH] PATH...\nTry '" << kProgram
-              << " --help' for more.\n";
+              << " [-k] [-q] [-j N] [--seed N] [--format lwo|obj|gltf] [-o PATH] [--textures]"
+                 " [--texture-dir DIR]... PATH...\nTry '"
+              << kProgram << " --help' for more.\n";
     return kExitUsage;
 }
 
@@ -202,6 +205,15 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
         ->multi_option_policy(kLastWins)
         ->check(CLI::IsMember(kFormatNames, CLI::ignore_case));
     app.add_flag("-q,--quiet", quiet, "Print nothing for the files that convert");
+    bool textures = false;
+    std::vector<std::string> textureFolders;
+    app.add_flag(
+        "--textures", textures,
+        "Deliver each model's pictures with it: TGA files for lwo, PNG files for obj, embedded for gltf");
+    app.add_option("--texture-dir", textureFolders,
+                   "Also look for pictures in DIR, after the model's folder (repeatable; implies --textures)")
+        ->type_name("DIR")
+        ->allow_extra_args(false);
     // "/models/car.gmt" is a path on every system, never a Windows-style option.
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgram) + " " + MORVANE_VERSION);
@@ -230,6 +242,18 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     const morvane::Placement placement = morvane::ChoosePlacement(paths, output);
     if (const auto problem = CheckOutput(paths, output, placement, app.count("--format") > 0, options.format))
         return UsageError(*problem);
+    // A misspelt folder would otherwise find nothing without a word. Checked
+    // here rather than by CLI11, whose check passes any name on Windows.
+    for (const std::string& folder : textureFolders) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(morvane::PathFromUtf8(folder), error))
+            return UsageError("--texture-dir: " + folder + ": not a folder");
+    }
+    std::optional<morvane::TextureStore> pictures;
+    if (textures || !textureFolders.empty()) {
+        pictures.emplace(std::move(textureFolders), morvane::PictureKindOf(options.format));
+        options.textures = &*pictures;
+    }
 
     std::vector<morvane::BatchItem> batch = morvane::ExpandPaths(paths);
     morvane::PlaceObjects(batch, placement, output, options.format);
@@ -250,6 +274,8 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
         batch, options, [&](std::size_t position, const morvane::cli::FileOutcome& outcome) {
             progress.Clear();
             if (outcome.result) {
+                for (const std::string& warning : outcome.result->warnings)
+                    std::cerr << kProgram << ": warning: " << outcome.input << ": " << warning << '\n';
                 if (!quiet) {
                     const auto& r = *outcome.result;
                     out.Line(outcome.input + " -> " + r.output + " (" + std::to_string(r.points) +

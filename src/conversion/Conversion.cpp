@@ -1,5 +1,6 @@
 #include "conversion/Conversion.h"
 
+#include "conversion/TextureDelivery.h"
 #include "gltf/GltfWriter.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
@@ -47,7 +48,7 @@ void CheckLibraryName(std::string_view name)
 // Writes the object of `tables` to `output`, never through a link to
 // `source`, the model it was read from, when that is a file.
 void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCalls& calls, Format format,
-                 const std::string& output, const InputFile* source)
+                 const std::string& output, const InputFile* source, const GroupImages* images)
 {
     if (output == kStandardStream) {
         // An OBJ object names its library, a second file.
@@ -55,7 +56,7 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
             throw InOutFailure(InOutFailure::kInvalidFilename);
         StandardOutput out{std::string(kStandardStream)};
         if (format == Format::Gltf)
-            WriteGltfFile(tables, out, random);
+            WriteGltfFile(tables, out, random, images);
         else
             WriteLwoFile(tables, out, random);
         out.Commit();
@@ -68,7 +69,7 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
         OutputFile object(output, calls, source);
         OutputFile materials(libraryPath, calls, source);
         WriteObjFile(tables, object, library);
-        WriteMtlFile(tables, materials, random);
+        WriteMtlFile(tables, materials, random, images);
         // Every byte of both is out before either goes into place; the
         // library goes first, so the object never names a missing one.
         object.Flush();
@@ -79,7 +80,7 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
     }
     OutputFile out(output, calls, source);
     if (format == Format::Gltf)
-        WriteGltfFile(tables, out, random);
+        WriteGltfFile(tables, out, random, images);
     else
         WriteLwoFile(tables, out, random);
     out.Commit();
@@ -179,7 +180,7 @@ bool IsStream(const std::string& path)
 
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
                              const std::function<void(Stage)>& onStage, const FileCalls& calls, Format format,
-                             const Destination& destination)
+                             const Destination& destination, TextureStore* textures)
 {
     const auto report = [&](Stage stage) {
         if (onStage)
@@ -207,7 +208,11 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
     result.output = ownDestination ? destination.object : tables.BaseName + std::string(Extension(format));
     if (destination.makeFolders)
         MakeFoldersFor(result.output);
-    WriteObject(tables, random, calls, format, result.output, file ? &*file : nullptr);
+    GroupImages images;
+    if (textures != nullptr)
+        images = DeliverTextures(tables, format, path, result.output, *textures, calls, result.warnings);
+    WriteObject(tables, random, calls, format, result.output, file ? &*file : nullptr,
+                textures != nullptr ? &images : nullptr);
     report(Stage::Ready);
 
     result.points = tables.VertexTotal;

@@ -3,6 +3,7 @@
 // where the caller says, as LWO2 (the window's and the default format), OBJ or glTF.
 #pragma once
 
+#include "conversion/TextureStore.h"
 #include "core/Random.h"
 #include "model/MeshTables.h"
 #include "system/FileChannels.h"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvane {
 
@@ -58,6 +60,8 @@ struct ConversionResult {
     std::size_t points = 0;
     std::size_t triangles = 0;
     std::size_t surfaces = 0;
+    // What could not be delivered with the object: "skin.dds: not found".
+    std::vector<std::string> warnings;
 };
 
 // Converts the GMT file at `path` to the object `destination` names.
@@ -68,10 +72,12 @@ struct ConversionResult {
 // input is never written to, and the object replaces an earlier file of its
 // name only once it is complete. An OBJ object and its library are both
 // complete before the library goes into place, then the object. Folders are
-// made, when asked, only once the model has been read.
+// made, when asked, only once the model has been read. With `textures`, the
+// model's pictures travel with it (TextureDelivery.h), in place before the
+// object.
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
                              const std::function<void(Stage)>& onStage = {},
                              const FileCalls& calls = FileCalls::System(), Format format = Format::Lwo,
-                             const Destination& destination = {});
+                             const Destination& destination = {}, TextureStore* textures = nullptr);
 
 } // namespace morvane

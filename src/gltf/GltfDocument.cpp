@@ -20,8 +20,16 @@ constexpr std::size_t kNoMetal = 0;
 // Every primitive has three accessors, in this order.
 enum AccessorRole : std::size_t { kPositions, kTexCoords, kIndices, kAccessorsPerPrimitive };
 
-// The buffer views, in buffer order.
-enum View : std::size_t { kPositionsView, kTexCoordsView, kIndicesView };
+// The buffer views, in buffer order; those of the embedded pictures follow
+// them, or stand alone in a model without triangles.
+enum View : std::size_t { kPositionsView, kTexCoordsView, kIndicesView, kGeometryViews };
+
+constexpr double kWhite = 1.0;
+
+std::size_t ImageView(const Layout& layout, std::size_t entry)
+{
+    return (layout.primitives.empty() ? 0 : std::size_t{kGeometryViews}) + entry;
+}
 
 bool IsUnreserved(std::uint8_t byte)
 {
@@ -101,14 +109,17 @@ void Mesh(JsonWriter& json, const Layout& layout)
     json.EndArray();
 }
 
-// A material per group; a texture and an image per group with an image file
-// name, numbered in group order.
-void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout)
+// A material per group; a texture per group with an image file name,
+// numbered in group order. Its image is the embedded picture of the group,
+// listed once, or else its own image named by URI.
+void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, const GroupImages* images)
 {
+    const auto imageOf = [&](std::size_t g) { return images != nullptr ? images->Of(g) : nullptr; };
     json.Key("materials");
     json.BeginArray();
     std::size_t texture = 0;
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        const DeliveredImage* embedded = imageOf(g);
         json.BeginObject();
         json.Key("name");
         json.String(CodePageToUtf8(t.GroupName[g]));
@@ -116,8 +127,9 @@ void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout)
         json.BeginObject();
         json.Key("baseColorFactor");
         json.BeginArray();
+        // The factor multiplies the picture: white shows it as it is.
         for (const float component : layout.colours[g - 1])
-            json.Number(static_cast<double>(component));
+            json.Number(embedded != nullptr ? kWhite : static_cast<double>(component));
         json.Number(kOpaque);
         json.EndArray();
         if (!t.GroupTexture[g].empty()) {
@@ -130,29 +142,56 @@ void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout)
         json.Key("metallicFactor");
         json.Number(kNoMetal);
         json.EndObject();
+        if (embedded != nullptr && embedded->transparency != Transparency::Opaque) {
+            json.Key("alphaMode");
+            json.String(embedded->transparency == Transparency::Mask ? "MASK" : "BLEND");
+        }
         json.EndObject();
     }
     json.EndArray();
     if (texture == 0)
         return;
 
+    // The images in order of first use, and each texture's source among them.
+    constexpr std::size_t kNotListed = kNoImage;
+    std::vector<std::size_t> listedAt(images != nullptr ? images->images.size() : 0, kNotListed);
+    std::vector<std::size_t> sources;
+    std::vector<std::size_t> imageGroups; // the group whose image each entry is
+    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        if (t.GroupTexture[g].empty())
+            continue;
+        const std::size_t entry = imageOf(g) != nullptr ? images->ofGroup[g - 1] : kNoImage;
+        if (entry == kNoImage || listedAt[entry] == kNotListed) {
+            if (entry != kNoImage)
+                listedAt[entry] = imageGroups.size();
+            sources.push_back(imageGroups.size());
+            imageGroups.push_back(g);
+        } else {
+            sources.push_back(listedAt[entry]);
+        }
+    }
     json.Key("textures");
     json.BeginArray();
-    for (std::size_t i = 0; i < texture; ++i) {
+    for (const std::size_t source : sources) {
         json.BeginObject();
         json.Key("source");
-        json.Number(i);
+        json.Number(source);
         json.EndObject();
     }
     json.EndArray();
     json.Key("images");
     json.BeginArray();
-    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
-        if (t.GroupTexture[g].empty())
-            continue;
+    for (const std::size_t g : imageGroups) {
         json.BeginObject();
-        json.Key("uri");
-        json.String(ImageUri(t.GroupTexture[g]));
+        if (imageOf(g) != nullptr) {
+            json.Key("bufferView");
+            json.Number(ImageView(layout, images->ofGroup[g - 1]));
+            json.Key("mimeType");
+            json.String("image/png");
+        } else {
+            json.Key("uri");
+            json.String(ImageUri(t.GroupTexture[g]));
+        }
         json.EndObject();
     }
     json.EndArray();
@@ -199,6 +238,8 @@ void Accessors(JsonWriter& json, const Layout& layout)
     json.EndArray();
 }
 
+constexpr std::size_t kNoTarget = 0;
+
 void BufferView(JsonWriter& json, std::size_t offset, std::size_t length, std::size_t stride,
                 std::size_t target)
 {
@@ -213,18 +254,25 @@ void BufferView(JsonWriter& json, std::size_t offset, std::size_t length, std::s
         json.Key("byteStride");
         json.Number(stride);
     }
-    json.Key("target");
-    json.Number(target);
+    if (target != kNoTarget) {
+        json.Key("target");
+        json.Number(target);
+    }
     json.EndObject();
 }
 
-void Buffer(JsonWriter& json, const Layout& layout)
+void Buffer(JsonWriter& json, const Layout& layout, const GroupImages* images)
 {
     json.Key("bufferViews");
     json.BeginArray();
-    BufferView(json, 0, layout.positionsSize, kPositionSize, kArrayBuffer);
-    BufferView(json, layout.positionsSize, layout.texCoordsSize, kTexCoordSize, kArrayBuffer);
-    BufferView(json, layout.positionsSize + layout.texCoordsSize, layout.indicesSize, 0, kElementArrayBuffer);
+    if (!layout.primitives.empty()) {
+        BufferView(json, 0, layout.positionsSize, kPositionSize, kArrayBuffer);
+        BufferView(json, layout.positionsSize, layout.texCoordsSize, kTexCoordSize, kArrayBuffer);
+        BufferView(json, layout.positionsSize + layout.texCoordsSize, layout.indicesSize, 0,
+                   kElementArrayBuffer);
+    }
+    for (std::size_t i = 0; i < layout.imageOffsets.size(); ++i)
+        BufferView(json, layout.imageOffsets[i], images->images[i].png->size(), 0, kNoTarget);
     json.EndArray();
 
     json.Key("buffers");
@@ -255,7 +303,7 @@ std::string ImageUri(std::string_view name)
 }
 
 // Arrays that would be empty are left out, as glTF asks.
-void WriteDocument(const MeshTables& t, const Layout& layout, OutputChannel& out)
+void WriteDocument(const MeshTables& t, const Layout& layout, OutputChannel& out, const GroupImages* images)
 {
     JsonWriter json(out);
     const bool hasMesh = !layout.primitives.empty();
@@ -265,11 +313,11 @@ void WriteDocument(const MeshTables& t, const Layout& layout, OutputChannel& out
     if (hasMesh)
         Mesh(json, layout);
     if (t.GroupCount > 0)
-        Materials(json, t, layout);
-    if (hasMesh) {
+        Materials(json, t, layout, images);
+    if (hasMesh)
         Accessors(json, layout);
-        Buffer(json, layout);
-    }
+    if (layout.BufferSize() > 0)
+        Buffer(json, layout, images);
     json.EndObject();
 }
 

@@ -1,7 +1,8 @@
 // The JSON document of a glTF file: one scene with one node and, when any
 // group has triangles, one mesh with a primitive per such group; a material
 // per group, named after it, with its colour and image; the accessors and
-// buffer views of the layout.
+// buffer views of the layout. An embedded picture is an image of its own
+// buffer view, shared by every group that shows it.
 #pragma once
 
 #include "core/Channels.h"
@@ -13,7 +14,8 @@
 
 namespace morvane::gltf {
 
-void WriteDocument(const MeshTables& tables, const Layout& layout, OutputChannel& out);
+void WriteDocument(const MeshTables& tables, const Layout& layout, OutputChannel& out,
+                   const GroupImages* images = nullptr);
 
 // An image file name as a relative URI of one segment: its UTF-8 bytes, each
 // one that is not a letter, a digit or one of - . _ ~ percent-encoded.

@@ -17,7 +17,7 @@ Vector3 SinglesOf(const Vec3& p)
 
 } // namespace
 
-Layout PlanLayout(const MeshTables& t, RandomGenerator& random)
+Layout PlanLayout(const MeshTables& t, RandomGenerator& random, const GroupImages* images)
 {
     Layout layout;
     layout.colours.resize(t.GroupCount);
@@ -47,6 +47,14 @@ Layout PlanLayout(const MeshTables& t, RandomGenerator& random)
         layout.texCoordsSize += kTexCoordSize * span.points;
         layout.indicesSize += kTriangleSize * span.faces;
         layout.primitives.push_back(p);
+    }
+    if (images != nullptr) {
+        std::size_t at = Padded(layout.GeometrySize());
+        for (const DeliveredImage& image : images->images) {
+            layout.imageOffsets.push_back(at);
+            at += Padded(image.png->size());
+        }
+        layout.imagesEnd = at;
     }
     return layout;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Random.h"
+#include "model/GroupImages.h"
 #include "model/GroupSpans.h"
 #include "model/MeshTables.h"
 
@@ -28,19 +29,24 @@ struct Primitive {
 };
 
 // The buffer holds all positions, then all texture coordinates, then all
-// indices, each a buffer view, in primitive order.
+// indices, each a buffer view, in primitive order; then each embedded
+// picture, a buffer view of its own starting on a 4-byte boundary.
 struct Layout {
     std::vector<Primitive> primitives;
     std::vector<Vector3> colours; // per group, in group order
     std::size_t positionsSize = 0;
     std::size_t texCoordsSize = 0;
     std::size_t indicesSize = 0;
-    std::size_t BufferSize() const { return positionsSize + texCoordsSize + indicesSize; }
+    std::vector<std::size_t> imageOffsets; // per entry of GroupImages::images
+    std::size_t imagesEnd = 0;
+    std::size_t GeometrySize() const { return positionsSize + texCoordsSize + indicesSize; }
+    std::size_t BufferSize() const { return imageOffsets.empty() ? GeometrySize() : imagesEnd; }
 };
 
 // Draws each group's red, green and blue from `random`, in group order as the
-// LWO2 surfaces do, and places every group that has triangles. A point beyond
-// the range of a single is a range failure.
-Layout PlanLayout(const MeshTables& tables, RandomGenerator& random);
+// LWO2 surfaces do, places every group that has triangles, then the
+// pictures of `images`. A point beyond the range of a single is a range
+// failure.
+Layout PlanLayout(const MeshTables& tables, RandomGenerator& random, const GroupImages* images = nullptr);
 
 } // namespace morvane::gltf

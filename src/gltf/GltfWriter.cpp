@@ -40,7 +40,7 @@ void Pad(OutputChannel& out, std::size_t size, std::uint8_t padding)
         out.Put(padding);
 }
 
-void WriteBuffer(const MeshTables& t, const Layout& layout, OutputChannel& out)
+void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupImages* images, OutputChannel& out)
 {
     for (const Primitive& p : layout.primitives) {
         for (std::size_t s = p.span.firstPoint; s < p.span.firstPoint + p.span.points; ++s) {
@@ -73,18 +73,26 @@ void WriteBuffer(const MeshTables& t, const Layout& layout, OutputChannel& out)
             WriteU16LE(out, local(face.c));
         }
     }
-    Pad(out, layout.BufferSize(), kBinPadding);
+    std::size_t at = layout.GeometrySize();
+    for (std::size_t i = 0; i < layout.imageOffsets.size(); ++i) {
+        Pad(out, at, kBinPadding);
+        const std::vector<std::uint8_t>& png = *images->images[i].png;
+        out.Put(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+        at = layout.imageOffsets[i] + png.size();
+    }
+    Pad(out, at, kBinPadding);
 }
 
 } // namespace
 
-void WriteGltfFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random)
+void WriteGltfFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random,
+                   const GroupImages* images)
 {
-    const Layout layout = PlanLayout(t, random);
+    const Layout layout = PlanLayout(t, random, images);
     // The document is made first, so that its length can stand before it;
     // with 256 groups it is 170 KB.
     MemoryOutput document;
-    WriteDocument(t, layout, document);
+    WriteDocument(t, layout, document, images);
     const std::vector<std::uint8_t>& documentBytes = document.Bytes();
     const std::size_t documentSize = documentBytes.size();
     const std::size_t bufferSize = layout.BufferSize();
@@ -106,7 +114,7 @@ void WriteGltfFile(const MeshTables& t, OutputChannel& out, RandomGenerator& ran
     if (hasBuffer) {
         WriteU32LE(out, Padded(bufferSize));
         out.Put(kBinChunk);
-        WriteBuffer(t, layout, out);
+        WriteBuffer(t, layout, images, out);
     }
 }
 

@@ -7,13 +7,17 @@
 
 #include "core/Channels.h"
 #include "core/Random.h"
+#include "model/GroupImages.h"
 #include "model/MeshTables.h"
 
 namespace morvane {
 
 // Writes the whole file of `tables` to `out`. Each group draws its red,
 // green and blue from `random`, in group order, as the LWO2 surfaces do. A
-// value beyond the range of a single is a range failure.
-void WriteGltfFile(const MeshTables& tables, OutputChannel& out, RandomGenerator& random);
+// value beyond the range of a single is a range failure. The pictures of
+// `images` are embedded as PNG, each once, and shown by their groups as they
+// are, with their transparency.
+void WriteGltfFile(const MeshTables& tables, OutputChannel& out, RandomGenerator& random,
+                   const GroupImages* images = nullptr);
 
 } // namespace morvane

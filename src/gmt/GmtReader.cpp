@@ -136,11 +136,15 @@ void ReadGmtFile(InputChannel& in, MeshTables& t)
         t.GroupName[g] = r.Name();
         t.GroupTextureCount[g] = r.WordAt(kTextureCountOffset);
         t.GroupTexture[g].clear();
+        t.GroupTextureRecord[g].clear();
         const std::size_t textures = t.GroupTextureCount[g];
         for (std::size_t k = 0; k < textures; ++k) {
             r.Read(kTextureRecordSize);
-            if (auto image = TextureImageName(r.Name()))
+            std::string record = r.Name();
+            if (auto image = TextureImageName(record)) {
                 t.GroupTexture[g] = std::move(*image);
+                t.GroupTextureRecord[g] = std::move(record);
+            }
         }
     }
 

@@ -48,6 +48,9 @@ struct MeshTables {
     CheckedTable<Word, 0, kMaxGroups> GroupTextureCount;
     CheckedTable<std::string, 1, kMaxGroups> GroupName;
     CheckedTable<std::string, 1, kMaxGroups> GroupTexture;
+    // The name of the texture record that decided GroupTexture, as the file
+    // holds it ("skin.dds"): the picture to look for when textures travel.
+    CheckedTable<std::string, 1, kMaxGroups> GroupTextureRecord;
 
     // Declared before the tables that take their slots from it.
     TableArena Geometry{kGeometryBytes};

@@ -19,6 +19,7 @@ constexpr char32_t kFirstHighControl = 0x7F;
 constexpr char32_t kNoBreakSpace = 0xA0;
 constexpr char32_t kBackslash = '\\';
 constexpr char kStandIn = '_';
+constexpr double kWhite = 1.0;
 
 void PutLine(OutputChannel& out, std::string_view keyword, std::string_view value)
 {
@@ -107,7 +108,7 @@ void WriteObjFile(const MeshTables& t, OutputChannel& out, std::string_view mate
     }
 }
 
-void WriteMtlFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random)
+void WriteMtlFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random, const GroupImages* images)
 {
     PutHeader(out);
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
@@ -115,9 +116,18 @@ void WriteMtlFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
         const double red = random.Random();
         const double green = random.Random();
         const double blue = random.Random();
-        PutNumbers(out, "Kd", {red, green, blue});
-        if (!t.GroupTexture[g].empty())
-            PutLine(out, "map_Kd", ObjName(t.GroupTexture[g]));
+        const DeliveredImage* image = images != nullptr ? images->Of(g) : nullptr;
+        if (image == nullptr) {
+            PutNumbers(out, "Kd", {red, green, blue});
+            if (!t.GroupTexture[g].empty())
+                PutLine(out, "map_Kd", ObjName(t.GroupTexture[g]));
+            continue;
+        }
+        // Readers multiply the picture by Kd: white shows it as it is.
+        PutNumbers(out, "Kd", {kWhite, kWhite, kWhite});
+        PutLine(out, "map_Kd", image->fileName);
+        if (image->transparency != Transparency::Opaque)
+            PutLine(out, "map_d", image->fileName);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/Channels.h"
 #include "core/Random.h"
+#include "model/GroupImages.h"
 #include "model/MeshTables.h"
 
 #include <string>
@@ -20,8 +21,11 @@ namespace morvane {
 void WriteObjFile(const MeshTables& tables, OutputChannel& out, std::string_view materialLibrary);
 
 // Writes the material library. Each group draws its red, green and blue
-// from `random`, in group order, as the LWO2 surfaces do.
-void WriteMtlFile(const MeshTables& tables, OutputChannel& out, RandomGenerator& random);
+// from `random`, in group order, as the LWO2 surfaces do. A group with a
+// delivered picture names it ("map_Kd", and "map_d" when it has
+// transparency) on a white colour instead.
+void WriteMtlFile(const MeshTables& tables, OutputChannel& out, RandomGenerator& random,
+                  const GroupImages* images = nullptr);
 
 // A group or image name as both files write it. A name ends at white space
 // there and a backslash at the end of a line joins the next one, so every

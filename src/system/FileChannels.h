@@ -96,6 +96,10 @@ public:
 
     // Flushes, closes and renames the temporary file onto the target.
     void Commit();
+    // The same for a target that must not be replaced: where a file of its
+    // name has appeared meanwhile, that file stays, the temporary goes, and
+    // the result is false.
+    bool CommitUnlessPresent();
 
 protected:
     void Drain(const std::uint8_t* data, std::size_t n) override;

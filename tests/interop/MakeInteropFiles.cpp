@@ -8,10 +8,14 @@
 // "colour"}], "triangle": {"corners": [{"position", "texel"}], "normal"}}]}
 // with names as UTF-8, no image where a group has none, positions
 // right-handed (y up) and texels with v counted from the top of the image.
-// Only the pinned triangle model has "triangle".
+// Only the pinned triangle models have "triangle". The textured one is
+// converted with its picture, four quadrants of distinct colours, in the
+// files: its image is "embedded" in glTF, a PNG file for OBJ, and its
+// triangle says the colour of the picture at each corner ("colours").
 
 #include "GmtBuilder.h"
 #include "conversion/Conversion.h"
+#include "conversion/TextureDelivery.h"
 #include "core/CodePage.h"
 #include "core/Failures.h"
 #include "core/Random.h"
@@ -45,7 +49,29 @@ struct Model {
     std::string name;
     GmtModel gmt;
     bool pinned = false;
+    bool textured = false;
 };
+
+// The textured triangle's picture: red, green, blue and white quadrants
+// (top left, top right, bottom left, bottom right), as an uncompressed
+// 24-bit TGA written bottom row first, which the converter finds for the
+// texture record "quadrants.dds" by its stem.
+constexpr std::size_t kQuadrantSide = 32;
+constexpr std::array<std::array<std::uint8_t, 3>, 4> kQuadrants = {
+    {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}};
+
+std::vector<std::uint8_t> QuadrantPicture()
+{
+    constexpr std::size_t side = 2 * kQuadrantSide;
+    std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, side, 0, side, 0, 24, 0};
+    for (std::size_t row = side; row-- > 0;) {
+        for (std::size_t x = 0; x < side; ++x) {
+            const auto& rgb = kQuadrants[(row < kQuadrantSide ? 0u : 2u) + (x < kQuadrantSide ? 0u : 1u)];
+            tga.insert(tga.end(), {rgb[2], rgb[1], rgb[0]});
+        }
+    }
+    return tga;
+}
 
 // Names that end at white space in OBJ, characters beyond ASCII, JSON's
 // special characters, and an image name with a space.
@@ -77,19 +103,30 @@ GmtModel ManyGroups()
     return m;
 }
 
+GmtModel TexturedTriangle()
+{
+    GmtModel m = PinnedTriangle();
+    m.groups[0].textures = {"quadrants.dds"};
+    return m;
+}
+
 void StandIn(const std::string& folder, const std::string& name)
 {
     WriteFile(folder + "/" + name, kStandInImage);
 }
 
-void Convert(const std::string& gmt, Format format, MeshTables& tables)
+void Convert(const std::string& gmt, Format format, MeshTables& tables, bool textured)
 {
     RandomGenerator random(kSeed);
-    ConvertFile(gmt, tables, random, {}, FileCalls::System(), format);
+    TextureStore pictures({}, PictureKindOf(format));
+    const ConversionResult result =
+        ConvertFile(gmt, tables, random, {}, FileCalls::System(), format, {}, textured ? &pictures : nullptr);
+    if (!result.warnings.empty())
+        throw Failure(result.warnings.front());
 }
 
 void Group(JsonWriter& json, const MeshTables& t, std::size_t g, const GroupSpan& span,
-           const std::array<double, 3>& colour)
+           const std::array<double, 3>& colour, bool textured)
 {
     json.BeginObject();
     json.Key("name");
@@ -100,21 +137,28 @@ void Group(JsonWriter& json, const MeshTables& t, std::size_t g, const GroupSpan
     json.Number(span.faces);
     json.Key("points");
     json.Number(span.points);
-    if (!t.GroupTexture[g].empty()) {
+    const std::string& image = t.GroupTexture[g];
+    if (textured) {
         json.Key("image");
-        json.String(CodePageToUtf8(t.GroupTexture[g]));
+        json.String("embedded");
         json.Key("objImage");
-        json.String(ObjName(t.GroupTexture[g]));
+        json.String(ObjName(image.substr(0, image.size() - 4)) + ".png");
+    } else if (!image.empty()) {
+        json.Key("image");
+        json.String(CodePageToUtf8(image));
+        json.Key("objImage");
+        json.String(ObjName(image));
     }
+    // A delivered picture shows on white.
     json.Key("colour");
     json.BeginArray();
     for (const double c : colour)
-        json.Number(static_cast<double>(static_cast<float>(c)));
+        json.Number(textured ? 1.0 : static_cast<double>(static_cast<float>(c)));
     json.EndArray();
     json.EndObject();
 }
 
-void Pinned(JsonWriter& json)
+void Pinned(JsonWriter& json, bool textured)
 {
     struct CornerOf {
         std::array<double, 3> position;
@@ -143,6 +187,18 @@ void Pinned(JsonWriter& json)
         json.EndObject();
     }
     json.EndArray();
+    if (textured) {
+        // The texels lie in the top left, top right and bottom left quadrants.
+        json.Key("colours");
+        json.BeginArray();
+        for (const std::size_t quadrant : {0u, 1u, 2u}) {
+            json.BeginArray();
+            for (const std::uint8_t c : kQuadrants[quadrant])
+                json.Number(c / 255.0);
+            json.EndArray();
+        }
+        json.EndArray();
+    }
     json.Key("normal");
     json.BeginArray();
     for (const double v : {0.0, 0.0, 1.0})
@@ -161,6 +217,7 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[2];
     std::vector<Model> models = {{"triangle", PinnedTriangle(), true},
+                                 {"textured", TexturedTriangle(), true, true},
                                  {"mixed", MixedGroups()},
                                  {"odd", OddNames()},
                                  {"many", ManyGroups()}};
@@ -180,8 +237,10 @@ int main(int argc, char** argv)
             const std::string gmt = folder + "/" + model.name + ".gmt";
             if (model.name != "sample")
                 WriteFile(gmt, BuildGmt(model.gmt));
-            Convert(gmt, Format::Obj, *tables);
-            Convert(gmt, Format::Gltf, *tables);
+            if (model.textured)
+                WriteFile(folder + "/quadrants.tga", QuadrantPicture());
+            Convert(gmt, Format::Obj, *tables, model.textured);
+            Convert(gmt, Format::Gltf, *tables, model.textured);
 
             json.BeginObject();
             json.Key("name");
@@ -198,15 +257,15 @@ int main(int argc, char** argv)
                 std::array<double, 3> colour{};
                 for (double& c : colour)
                     c = random.Random();
-                Group(json, *tables, g, spans[g - 1], colour);
-                if (!tables->GroupTexture[g].empty()) {
+                Group(json, *tables, g, spans[g - 1], colour, model.textured);
+                if (!tables->GroupTexture[g].empty() && !model.textured) {
                     StandIn(folder, CodePageToUtf8(tables->GroupTexture[g]));
                     StandIn(folder, ObjName(tables->GroupTexture[g]));
                 }
             }
             json.EndArray();
             if (model.pinned)
-                Pinned(json);
+                Pinned(json, model.textured);
             json.EndObject();
         }
         json.EndArray();

@@ -39,11 +39,36 @@ def blender_frame(p):
     return Vector((p[0], -p[2], p[1]))
 
 
-def image_of(material):
+def image_node_of(material):
     for node in material.node_tree.nodes if material and material.use_nodes else []:
         if node.type == 'TEX_IMAGE' and node.image:
-            return bpy.path.basename(node.image.filepath)
+            return node.image
     return None
+
+
+def image_of(material):
+    """The file name of a material's image, or "embedded" for one that came
+    from inside its file."""
+    image = image_node_of(material)
+    if image is None:
+        return None
+    return bpy.path.basename(image.filepath) if image.filepath else 'embedded'
+
+
+
+def pixels_of(image):
+    """The size and pixels of an image, kept past the next import."""
+    return (tuple(image.size), tuple(image.pixels)) if image else None
+
+
+def colour_at(pixels, texel):
+    """The colour of the pixel at a texel with v from the bottom, as the file
+    holds it (Blender keeps 8-bit pixels unconverted)."""
+    (width, height), values = pixels
+    x = min(int(texel[0] * width), width - 1)
+    y = min(int(texel[1] * height), height - 1)
+    at = 4 * (y * width + x)
+    return values[at:at + 3]
 
 
 def import_file(path):
@@ -57,6 +82,7 @@ def import_file(path):
         bpy.ops.import_scene.gltf(filepath=path)
     faces = {}
     images = {}
+    image_data = {}
     for obj in bpy.data.objects:
         if obj.type != 'MESH':
             continue
@@ -67,13 +93,15 @@ def import_file(path):
             material = obj.material_slots[polygon.material_index].material
             name = material.name if material else ''
             images[name] = image_of(material)
+            if name not in image_data:
+                image_data[name] = pixels_of(image_node_of(material))
             corners = []
             for loop in polygon.loop_indices:
                 vertex = mesh.vertices[mesh.loops[loop].vertex_index]
                 uv = tuple(uvs[loop].uv) if uvs else (0.0, 0.0)
                 corners.append((obj.matrix_world @ vertex.co, uv))
             faces.setdefault(name, []).append(((rotation @ polygon.normal).normalized(), corners))
-    return faces, images
+    return faces, images, image_data
 
 
 def same_corner(a, b):
@@ -92,8 +120,8 @@ def check_model(folder, model, failures):
         failures.append(f"{model['name']}: {what}")
 
     drawn = [g for g in model['groups'] if g['triangles'] > 0]
-    obj_faces, obj_images = import_file(os.path.join(folder, model['obj']))
-    gltf_faces, gltf_images = import_file(os.path.join(folder, model['glb']))
+    obj_faces, obj_images, obj_data = import_file(os.path.join(folder, model['obj']))
+    gltf_faces, gltf_images, gltf_data = import_file(os.path.join(folder, model['glb']))
     for format, faces, images, name_key, image_key in (
             ('OBJ', obj_faces, obj_images, 'objName', 'objImage'),
             ('glTF', gltf_faces, gltf_images, 'name', 'image')):
@@ -125,6 +153,22 @@ def check_model(folder, model, failures):
                 fail(f"{format}: the pinned triangle is {face[1]}")
             if (face[0] - expected[0]).length > TOLERANCE:
                 fail(f"{format}: the pinned triangle faces {tuple(face[0])}")
+        # The picture's real pixels at each corner: both v conventions
+        # pinned by colour.
+        for format, faces, data in (('OBJ', obj_faces, obj_data), ('glTF', gltf_faces, gltf_data)):
+            if 'colours' not in pinned:
+                break
+            name = next(iter(faces))
+            image = data.get(name)
+            if image is None:
+                fail(f"{format}: the textured triangle has no picture")
+                continue
+            for corner in faces[name][0][1]:
+                for expected_corner, expected_colour in zip(expected[1], pinned['colours']):
+                    if same_corner(corner, expected_corner):
+                        seen = colour_at(image, corner[1])
+                        if any(abs(a - b) > 0.01 for a, b in zip(seen, expected_colour)):
+                            fail(f"{format}: the corner at {tuple(corner[0])} shows {seen}, not {expected_colour}")
 
 
 def main():

@@ -4,6 +4,7 @@
 // a mesh with its material name, triangle count, colour and image; and for
 // the pinned triangle each corner's place and texel, and its facing.
 //   usage: node check.mjs FOLDER
+import { resolveObjectURL } from 'node:buffer';
 import fs from 'node:fs';
 import path from 'node:path';
 import validator from 'gltf-validator';
@@ -28,7 +29,8 @@ const sameTexel = (a, b) => {
 
 // three.js loads images through the browser's <img> and names the window
 // `self`. Node has neither: this image loads when the file it names is there,
-// as a browser's would.
+// as a browser's would; one embedded in a glTF file (a blob: URL) loads when
+// it is a PNG, with the size its header gives.
 globalThis.self ??= globalThis;
 globalThis.document = {
   createElementNS: () => {
@@ -41,19 +43,30 @@ globalThis.document = {
       get src() { return source; },
       set src(url) {
         source = url;
+        const done = () => listeners[image.loaded ? 'load' : 'error']?.call(image, { url });
+        if (url.startsWith('blob:')) {
+          resolveObjectURL(url).arrayBuffer().then((data) => {
+            const bytes = new DataView(data);
+            image.loaded = data.byteLength > 24 && bytes.getUint32(0) === 0x89504e47;
+            if (image.loaded) [image.width, image.height] = [bytes.getUint32(16), bytes.getUint32(20)];
+            done();
+          });
+          return;
+        }
         image.loaded = fs.existsSync(decodeURIComponent(url));
-        setTimeout(() => listeners[image.loaded ? 'load' : 'error']?.call(image, { url }), 0);
+        setTimeout(done, 0);
       },
     };
     return image;
   },
 };
 
-// The file name of a material's image, once it has loaded.
+// The file name of a material's image, or "embedded", once it has loaded.
 function imageOf(material) {
   const image = material.map?.image;
   if (!image) return undefined;
-  return image.loaded ? decodeURIComponent(path.basename(image.src)) : `${image.src}, which did not load`;
+  if (!image.loaded) return `${image.src}, which did not load`;
+  return image.src.startsWith('blob:') ? 'embedded' : decodeURIComponent(path.basename(image.src));
 }
 
 // The meshes of a loaded scene by material name, triangles added up.
@@ -117,6 +130,10 @@ function checkMeshes(model, format, meshes, as) {
       `${model.name} ${format} ${nameOf(group)}: ${entry.triangles} triangles, not ${group.triangles}`);
     check(imageOf(entry.material) === groupImage(group),
       `${model.name} ${format} ${nameOf(group)}: image ${imageOf(entry.material)}, not ${groupImage(group)}`);
+    if (groupImage(group) === 'embedded') {
+      const { width, height } = entry.material.map.image;
+      check(width === 64 && height === 64, `${model.name} ${format} ${nameOf(group)}: embedded image ${width} x ${height}`);
+    }
     const colour = colourOf(entry.material);
     check(colour.every((c, i) => near(c, group.colour[i])),
       `${model.name} ${format} ${nameOf(group)}: colour ${colour}, not ${group.colour}`);
@@ -136,6 +153,10 @@ async function checkGltf(model) {
   check(errors.length === 0, `${model.glb}: validator errors ${JSON.stringify(errors)}`);
   const warnings = new Set(report.issues.messages.filter((m) => m.severity === 1).map((m) => m.code));
   console.log(`${model.glb}: validator: ${report.issues.numErrors} errors, warnings ${[...warnings].join(' ') || 'none'}`);
+  if (model.groups.some((g) => g.image === 'embedded')) {
+    const imageWarnings = [...warnings].filter((code) => code.startsWith('IMAGE_'));
+    check(imageWarnings.length === 0, `${model.glb}: image warnings ${imageWarnings}`);
+  }
 
   const gltf = await new Promise((resolve, reject) => new GLTFLoader().parse(
     bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength), folder + '/', resolve, reject));

@@ -305,4 +305,33 @@ std::uint32_t StandardSingleBits(double x)
     return std::bit_cast<std::uint32_t>(static_cast<float>(x));
 }
 
+ByteVector OneBitAlphaDxt1()
+{
+    const auto u32 = [](ByteVector& out, std::uint32_t v) {
+        for (int shift = 0; shift < 32; shift += 8)
+            out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    ByteVector dds{'D', 'D', 'S', ' '};
+    u32(dds, 124);        // header size
+    u32(dds, 0x00081007); // caps, height, width, pixel format, linear size
+    u32(dds, 4);          // height
+    u32(dds, 8);          // width
+    u32(dds, 16);         // linear size
+    dds.resize(76, 0);    // depth, mipmap count, reserved
+    u32(dds, 32);         // pixel format size
+    u32(dds, 0x4);        // four-character code
+    dds.insert(dds.end(), {'D', 'X', 'T', '1'});
+    dds.resize(108, 0); // bit count and masks
+    u32(dds, 0x1000);   // caps: texture
+    dds.resize(128, 0);
+    // Colour 0 (blue, 001F) not above colour 1 (red, F800): three colours
+    // and transparency. Each row holds the indices 0, 1, 2, 3, the first
+    // pixel in the lowest bits.
+    dds.insert(dds.end(), {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0xE4, 0xE4, 0xE4});
+    // Colour 0 green (07E0) above colour 1 (0000): four opaque colours, all
+    // index 0.
+    dds.insert(dds.end(), {0xE0, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    return dds;
+}
+
 } // namespace morvane::test

@@ -135,6 +135,12 @@ std::vector<std::string> OutputNames(const std::string& stem, Format format);
 // The extension of a format's object, for the names of parameterised tests.
 std::string FormatName(const ::testing::TestParamInfo<Format>& format);
 
+// An 8 x 4 DDS file of two DXT1 blocks in the three-colour form, where
+// index 3 is a transparent pixel: ImageMagick writes no such file. The left
+// block is blue, red, their middle and transparent in every row; the right
+// one is opaque green.
+ByteVector OneBitAlphaDxt1();
+
 // The bits of the single nearest to x, by the standard conversion.
 std::uint32_t StandardSingleBits(double x);
 

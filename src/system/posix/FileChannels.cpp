@@ -394,4 +394,36 @@ void OutputFile::Commit()
     committed_ = true;
 }
 
+bool OutputFile::CommitUnlessPresent()
+{
+    Flush();
+    // Only a target that exists is written in place.
+    if (inPlace_)
+        return false;
+    if (unnamed_)
+        NameTemporary();
+    CloseTemporary();
+    TemporaryNames names;
+    // A new link fails where the name is taken, as a rename would not.
+    if (::link(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            return false;
+        // A file system without hard links: the check and the rename are
+        // as close as it allows.
+        if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS)
+            throw SystemFailure(error, target_);
+        struct stat st {};
+        if (::lstat(target_.c_str(), &st) == 0)
+            return false;
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+            throw SystemFailure(errno, target_);
+    } else {
+        ::unlink(temporary_.c_str());
+    }
+    names.Remove(&temporary_);
+    committed_ = true;
+    return true;
+}
+
 } // namespace morvane

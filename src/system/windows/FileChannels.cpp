@@ -270,4 +270,24 @@ void OutputFile::Commit()
     committed_ = true;
 }
 
+bool OutputFile::CommitUnlessPresent()
+{
+    Flush();
+    CloseTemporary();
+    const std::wstring from = SystemPath(temporary_);
+    const std::wstring to = SystemPath(target_);
+    TemporaryNames names;
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is
+    // taken.
+    if (!::MoveFileExW(from.c_str(), to.c_str(), 0)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+            return false;
+        throw SystemFailure(static_cast<int>(error), target_);
+    }
+    names.Remove(&temporary_);
+    committed_ = true;
+    return true;
+}
+
 } // namespace morvane

@@ -1,0 +1,52 @@
+// Feeds arbitrary bytes to the picture decoders. Whatever the bytes, the
+// decoding must end in its own failure or in a picture no larger than the
+// limit whose pixels fill it exactly; a small picture must come back pixel
+// for pixel from the PNG and TGA files we write of it. Anything else stops
+// the fuzzer.
+
+#include "image/ImageDecoding.h"
+#include "image/ImageEncoding.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+namespace {
+
+using namespace morvane;
+
+// Smaller than the program's limit, so that a run is not spent filling
+// pictures of a gigabyte: the checks of the size are the same code.
+constexpr std::uint32_t kFuzzMaxSide = 1024;
+// Pictures re-encoded and read back: no more pixels than this.
+constexpr std::size_t kRoundTripPixels = 4096;
+constexpr std::size_t kChannels = 4;
+
+void Check(bool property)
+{
+    if (!property)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Image image;
+    try {
+        image = DecodeImage(std::span<const std::uint8_t>(data, size), kFuzzMaxSide);
+    } catch (const ImageFailure&) {
+        return 0;
+    }
+    Check(image.width >= 1 && image.height >= 1);
+    Check(image.width <= kFuzzMaxSide && image.height <= kFuzzMaxSide);
+    const std::size_t pixels = std::size_t{image.width} * image.height;
+    Check(image.rgba.size() == pixels * kChannels);
+    if (pixels > kRoundTripPixels)
+        return 0;
+    // An opaque picture's files hold no alpha, which reads back as opaque.
+    Check(DecodeImage(EncodePng(image)).rgba == image.rgba);
+    Check(DecodeImage(EncodeTga(image)).rgba == image.rgba);
+    return 0;
+}

@@ -1,0 +1,130 @@
+#include "conversion/TextureSearch.h"
+
+#include "core/CodePage.h"
+#include "system/Utf8Paths.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+namespace morvane {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kFallbackExtensions = {".dds", ".tga", ".bmp", ".png"};
+constexpr std::string_view kFolderSeparators = "/\\:";
+
+std::string Lower(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+std::string Joined(const std::string& folder, const std::string& name)
+{
+    return Utf8FromPath((PathFromUtf8(folder) / PathFromUtf8(name)).lexically_normal());
+}
+
+// The model's folder as a path to join names to: "." for a bare file name.
+std::string FolderOf(const std::string& path)
+{
+    const std::filesystem::path parent = PathFromUtf8(path).parent_path();
+    return parent.empty() ? std::string(".") : Utf8FromPath(parent);
+}
+
+// The names to try, in order: the name itself, then its stem with each
+// fallback extension that is not the name again.
+std::vector<std::string> Candidates(const std::string& name)
+{
+    std::vector<std::string> candidates{name};
+    const std::size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    for (const std::string_view extension : kFallbackExtensions) {
+        std::string candidate = stem + std::string(extension);
+        if (Lower(candidate) != Lower(name))
+            candidates.push_back(std::move(candidate));
+    }
+    return candidates;
+}
+
+} // namespace
+
+std::string TextureFileName(std::string_view record)
+{
+    const std::size_t separator = record.find_last_of(kFolderSeparators);
+    const std::string_view name = separator == std::string_view::npos ? record : record.substr(separator + 1);
+    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string_view::npos)
+        return {};
+    return CodePageToUtf8(name);
+}
+
+TextureSearch::TextureSearch(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+
+std::optional<std::string> TextureSearch::Find(const std::string& modelPath, std::string_view record)
+{
+    const std::string name = TextureFileName(record);
+    if (name.empty())
+        return std::nullopt;
+    std::vector<std::string> folders{FolderOf(modelPath)};
+    folders.insert(folders.end(), folders_.begin(), folders_.end());
+    for (const std::string& candidate : Candidates(name)) {
+        for (const std::string& folder : folders) {
+            if (auto found = FindIn(folder, candidate))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+void TextureSearch::Delivering(const std::string& path)
+{
+    const std::lock_guard lock(mutex_);
+    delivered_.insert(Utf8FromPath(PathFromUtf8(path).lexically_normal()));
+}
+
+const TextureSearch::Listing& TextureSearch::ListingOf(const std::string& folder)
+{
+    const auto known = listings_.find(folder);
+    if (known != listings_.end())
+        return known->second;
+    Listing listing;
+    std::error_code error;
+    // A folder that cannot be read holds nothing to find.
+    for (std::filesystem::directory_iterator it(PathFromUtf8(folder), error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind))
+            continue;
+        std::string spelling = Utf8FromPath(it->path().filename());
+        listing[Lower(spelling)].push_back(std::move(spelling));
+    }
+    for (auto& [lower, spellings] : listing)
+        std::sort(spellings.begin(), spellings.end());
+    return listings_.emplace(folder, std::move(listing)).first->second;
+}
+
+std::optional<std::string> TextureSearch::FindIn(const std::string& folder, const std::string& name)
+{
+    const std::lock_guard lock(mutex_);
+    const Listing& listing = ListingOf(folder);
+    const auto entry = listing.find(Lower(name));
+    if (entry == listing.end())
+        return std::nullopt;
+    // The exact spelling first, then the others in sorted order.
+    std::vector<std::string> spellings = entry->second;
+    std::stable_partition(spellings.begin(), spellings.end(),
+                          [&](const std::string& s) { return s == name; });
+    for (const std::string& spelling : spellings) {
+        std::string path = Joined(folder, spelling);
+        if (!delivered_.contains(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+} // namespace morvane

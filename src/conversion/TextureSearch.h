@@ -1,0 +1,50 @@
+// Where a group's picture is found: the texture record names a file of the
+// game ("skin.dds"), looked for in the model's folder and then in each
+// texture folder, by name without regard to letter case, as the game's
+// files come from Windows; when no folder has it, the same stem with .dds,
+// .tga, .bmp and .png in turn. Only the name's last component is looked
+// for, so no texture name reaches outside the folders searched.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvane {
+
+// The search of one batch: each folder is listed once, and the files the
+// batch itself delivers are never taken for a source, so that what a model
+// finds does not depend on which other models were converted before it.
+class TextureSearch {
+public:
+    explicit TextureSearch(std::vector<std::string> folders);
+
+    // The path of the picture `record` names (in the game's code page) for
+    // the model at `modelPath`, or nothing.
+    std::optional<std::string> Find(const std::string& modelPath, std::string_view record);
+
+    // Marks `path` as delivered by this batch, before it is written.
+    void Delivering(const std::string& path);
+
+private:
+    // A folder's regular files by their names in lower case; each name with
+    // every spelling found, in sorted order.
+    using Listing = std::map<std::string, std::vector<std::string>>;
+
+    const Listing& ListingOf(const std::string& folder);
+    std::optional<std::string> FindIn(const std::string& folder, const std::string& name);
+
+    std::vector<std::string> folders_;
+    std::mutex mutex_;
+    std::map<std::string, Listing> listings_;
+    std::set<std::string> delivered_;
+};
+
+// The name without its folder part and in UTF-8: "" for none, ".", "..".
+std::string TextureFileName(std::string_view record);
+
+} // namespace morvane

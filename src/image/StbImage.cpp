@@ -1,0 +1,57 @@
+// The one file that compiles stb_image: only the kinds of picture the game
+// uses, so that nothing else of the library is reachable from a file.
+#include "image/StbImage.h"
+
+#include "image/ImageDecoding.h"
+#include "image/ImageMessages.h"
+
+#include <climits>
+#include <memory>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#include <stb/stb_image.h>
+
+namespace morvane {
+
+namespace {
+
+constexpr int kChannels = 4;
+
+struct StbFree {
+    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+};
+
+} // namespace
+
+Image DecodeWithStb(std::span<const std::uint8_t> bytes, std::uint32_t maxSide)
+{
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+        throw ImageFailure(std::string(kNotAnImage));
+    const auto* data = bytes.data();
+    const int size = static_cast<int>(bytes.size());
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    // The size first, so that a hostile header costs no pixel memory.
+    if (stbi_info_from_memory(data, size, &width, &height, &channels) == 0)
+        throw ImageFailure(std::string(kNotAnImage));
+    CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), maxSide);
+    const std::unique_ptr<stbi_uc, StbFree> pixels(
+        stbi_load_from_memory(data, size, &width, &height, &channels, kChannels));
+    if (!pixels)
+        throw ImageFailure(std::string(kCutShort));
+    Image image;
+    image.width = static_cast<std::uint32_t>(width);
+    image.height = static_cast<std::uint32_t>(height);
+    image.rgba.assign(pixels.get(), pixels.get() + std::size_t{image.width} * image.height * kChannels);
+    return image;
+}
+
+} // namespace morvane
