@@ -1,8 +1,9 @@
 # The Debian package of the Linux build (scripts/package makes it with
 # cpack): both programs with the desktop entry, icon and MIME type that
 # src/window installs, man pages, and the copyright and changelog files
-# Debian asks for. Man pages need help2man, which writes morvane-cli's from
-# its --help.
+# Debian asks for. The man pages are written in scdoc's plain markup
+# (data/*.1.scd), which scdoc turns into roff; without scdoc they are left
+# out.
 if(WIN32)
     return()
 endif()
@@ -43,36 +44,31 @@ file(WRITE ${MORVANE_PACKAGE_FILES}/changelog
 ")
 
 find_program(MORVANE_GZIP gzip REQUIRED)
-find_program(MORVANE_HELP2MAN help2man)
-set(MORVANE_COMPRESSED
-    ${MORVANE_PACKAGE_FILES}/changelog.gz
-    ${MORVANE_PACKAGE_FILES}/morvane.1.gz
-)
+find_program(MORVANE_SCDOC scdoc)
+set(MORVANE_COMPRESSED ${MORVANE_PACKAGE_FILES}/changelog.gz)
 add_custom_command(OUTPUT ${MORVANE_PACKAGE_FILES}/changelog.gz
     COMMAND ${MORVANE_GZIP} -9nkf ${MORVANE_PACKAGE_FILES}/changelog
     DEPENDS ${MORVANE_PACKAGE_FILES}/changelog VERBATIM)
-add_custom_command(OUTPUT ${MORVANE_PACKAGE_FILES}/morvane.1.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/morvane.1 ${MORVANE_PACKAGE_FILES}/morvane.1
-    COMMAND ${MORVANE_GZIP} -9nf ${MORVANE_PACKAGE_FILES}/morvane.1
-    DEPENDS ${PROJECT_SOURCE_DIR}/data/morvane.1 VERBATIM)
-if(MORVANE_HELP2MAN)
-    add_custom_command(OUTPUT ${MORVANE_PACKAGE_FILES}/morvane-cli.1.gz
-        COMMAND ${MORVANE_HELP2MAN} --no-info --no-discard-stderr
-                "--name=convert GTR models (.gmt) to LightWave objects (.lwo)"
-                --output=${MORVANE_PACKAGE_FILES}/morvane-cli.1 $<TARGET_FILE:morvane-cli>
-        COMMAND ${MORVANE_GZIP} -9nf ${MORVANE_PACKAGE_FILES}/morvane-cli.1
-        DEPENDS morvane-cli VERBATIM)
-    list(APPEND MORVANE_COMPRESSED ${MORVANE_PACKAGE_FILES}/morvane-cli.1.gz)
+if(MORVANE_SCDOC)
+    foreach(page IN ITEMS morvane morvane-cli)
+        set(source ${PROJECT_SOURCE_DIR}/data/${page}.1.scd)
+        add_custom_command(OUTPUT ${MORVANE_PACKAGE_FILES}/${page}.1.gz
+            COMMAND ${MORVANE_SCDOC} < ${source} > ${MORVANE_PACKAGE_FILES}/${page}.1
+            COMMAND ${MORVANE_GZIP} -9nf ${MORVANE_PACKAGE_FILES}/${page}.1
+            DEPENDS ${source})
+        list(APPEND MORVANE_COMPRESSED ${MORVANE_PACKAGE_FILES}/${page}.1.gz)
+        install(FILES ${MORVANE_PACKAGE_FILES}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endforeach()
+else()
+    message(STATUS "scdoc not found: the man pages are not built")
 endif()
 add_custom_target(morvane_package_files ALL DEPENDS ${MORVANE_COMPRESSED})
 
 install(FILES ${MORVANE_PACKAGE_FILES}/copyright ${MORVANE_PACKAGE_FILES}/changelog.gz DESTINATION ${MORVANE_DOC_DIR})
-install(FILES ${MORVANE_PACKAGE_FILES}/morvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/data/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME morvane)
-if(MORVANE_HELP2MAN)
-    install(FILES ${MORVANE_PACKAGE_FILES}/morvane-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+# The lintian override belongs to the Debian package alone: cpack adds it to
+# the files it has staged, and `cmake --install` leaves it out.
+set(CPACK_MORVANE_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/data/lintian-overrides)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/LintianOverrides.cmake)
 # The Blender add-on's zip, which needs the Windows program too: scripts/package
 # makes it and puts it here before it runs cpack.
 install(FILES ${MORVANE_PACKAGE_FILES}/morvane-blender-${PROJECT_VERSION}.zip
@@ -92,11 +88,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION
 "Morvane turns the 3D models of the racing game GTR (binary .gmt files)
-into LightWave LWO2 objects (.lwo) that modelling packages open: one
-layer with all points, the UV map, every triangle and one surface per
-material, with an image clip naming the material's texture.
+into objects that modelling packages open: LightWave LWO2 (.lwo),
+Wavefront OBJ (.obj with its .mtl) or binary glTF (.glb). Each holds
+every point, the UV map, every triangle and one surface per material,
+naming the material's texture.
 .
-It comes as a small desktop window, morvane, which also takes files from
-its command line and by drag and drop, and a command line for whole
-folders, morvane-cli.")
+It comes as a small desktop window, morvane, which writes LWO2 objects
+beside the models chosen, dropped or given on its command line, and a
+command line for whole folders in all three formats, morvane-cli.")
 include(CPack)

@@ -88,23 +88,25 @@ TEST(Assimp, LoadsTheSample)
     ASSERT_EQ(surfaces.size(), 3u);
     ASSERT_TRUE(surfaces.count("body") && surfaces.count("glass") && surfaces.count("wheel"));
 
+    // Five quads a group, four for the wheels; corners that two quads share
+    // differ in their texture coordinates.
     const Surface& body = surfaces.at("body");
-    EXPECT_EQ(body.points, 6u);
-    EXPECT_EQ(body.faces, 4u);
+    EXPECT_EQ(body.points, 18u);
+    EXPECT_EQ(body.faces, 10u);
     EXPECT_TRUE(body.uv);
     EXPECT_EQ(body.image, "body_paint.TGA") << "the last usable texture record";
 
     const Surface& glass = surfaces.at("glass");
-    EXPECT_EQ(glass.points, 4u);
-    EXPECT_EQ(glass.faces, 2u);
+    EXPECT_EQ(glass.points, 18u);
+    EXPECT_EQ(glass.faces, 10u);
     EXPECT_TRUE(glass.uv);
     // The group has no clip; its surface still names image 2, which assimp
     // reports as out of bounds and replaces with a stand-in of its own.
     EXPECT_EQ(glass.image.find(".TGA"), std::string::npos) << glass.image;
 
     const Surface& wheel = surfaces.at("wheel");
-    EXPECT_EQ(wheel.points, 8u);
-    EXPECT_EQ(wheel.faces, 4u) << "the joining triangles are dropped";
+    EXPECT_EQ(wheel.points, 16u);
+    EXPECT_EQ(wheel.faces, 8u) << "the joining triangles are dropped";
     EXPECT_TRUE(wheel.uv);
     EXPECT_EQ(wheel.image, "tyre.TGA");
 }

@@ -454,7 +454,7 @@ TEST(Cli, OutputOptionPlacesTheObjects)
     TempDir dir;
     WriteFile(dir / "c.gmt", BuildGmt(Model(2)));
     const CliRun run = Cli(dir.Path(), {"--seed", "6", "-o", "out/", "c.gmt"});
-    EXPECT_EQ(run.out, Native("c.gmt -> out/c.lwo (9 points, 5 triangles, 2 surfaces)\n"));
+    EXPECT_EQ(run.out, "c.gmt -> out/c.lwo (9 points, 5 triangles, 2 surfaces)\n") << "as -o spells it";
     EXPECT_TRUE(SameBytes(ReadFile(dir / "out/c.lwo"), ExpectedAt(Model(2), 6, 0)));
 }
 
@@ -471,8 +471,8 @@ TEST(Cli, AnOutputFolderKeepsTheRulesOfTheObjects)
     WriteFile(dir / "cut.gmt", Truncated());
     const CliRun run = Cli(dir.Path(), {"--seed", "2", "-j", "2", "-k", "-o", "out", "x/car.gmt", "y/car.gmt", "cut.gmt"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, Native("morvane-cli: warning: x/car.gmt and y/car.gmt both write out/car.lwo; "
-                              "the later one replaces the earlier.\n") +
+    EXPECT_EQ(run.err, "morvane-cli: warning: x/car.gmt and y/car.gmt both write " + Native("out/car.lwo") +
+                           "; the later one replaces the earlier.\n"
                            "morvane-cli: cut.gmt: Read beyond end of file.\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "out/car.lwo"), ExpectedAt(Model(1), 2, 1)));
     EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"car.lwo"});
@@ -533,6 +533,17 @@ TEST(Cli, PipesAndDevicesAreStreamsOnlyWithAnOutput)
     run = Cli(dir.Path(), {"--seed", "3", "-o", "s.lwo", "/dev/stdin"}, "", "", dir / "car.gmt");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(SameBytes(ReadFile(dir / "s.lwo"), ExpectedAt(Model(2), 3, 0)));
+
+    // /dev/shm holds ordinary files: a model there converts beside itself.
+    if (fs::is_directory("/dev/shm")) {
+        const fs::path shm = fs::path("/dev/shm") / ("morvane-" + std::to_string(::getpid()));
+        fs::create_directories(shm);
+        WriteFile(shm / "car.gmt", BuildGmt(Model(2)));
+        run = Cli(dir.Path(), {"--seed", "3", (shm / "car.gmt").string()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(SameBytes(ReadFile(shm / "car.lwo"), ExpectedAt(Model(2), 3, 0)));
+        fs::remove_all(shm);
+    }
 }
 
 // A folder that holds no model is a failure of its own, at its place.
@@ -575,6 +586,31 @@ TEST(Cli, FormatSpellingsAndRepeatedOptions)
     }
     ASSERT_EQ(Cli(dir.Path(), {"--seed", "9", "--seed", "4", "-o", "s.lwo", "c.gmt"}).status, 0);
     EXPECT_TRUE(SameBytes(ReadFile(dir / "s.lwo"), ExpectedAt(Model(0), 4, 0)));
+}
+
+// cmd passes wildcards on, and a Windows program expands them itself:
+// sorted, in any letter case; a pattern that matches nothing is "File not
+// found". "/?" asks for the help.
+TEST(Cli, WindowsWildcardsAndHelp)
+{
+    if (!WindowsProgram())
+        GTEST_SKIP() << "a POSIX shell expands wildcards before the program starts";
+    TempDir dir;
+    fs::create_directory(dir / "m");
+    WriteFile(dir / "m/b.gmt", BuildGmt(Model(1)));
+    WriteFile(dir / "m/A.GMT", BuildGmt(Model(0)));
+    WriteFile(dir / "m/c.txt", BuildGmt(Model(2)));
+    const CliRun run = Cli(dir.Path(), {"-k", "--seed", "2", "m\\*.gmt", "none*.gmt", "m\\?.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "m\\A.GMT -> m\\A.lwo (7 points, 3 triangles, 2 surfaces)\n"
+                       "m\\b.gmt -> m\\b.lwo (8 points, 4 triangles, 2 surfaces)\n"
+                       "m\\c.txt -> m\\c.lwo (9 points, 5 triangles, 2 surfaces)\n");
+    EXPECT_EQ(run.err, "morvane-cli: none*.gmt: File not found.\n");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "m/c.lwo"), ExpectedAt(Model(2), 2, 3)));
+
+    const CliRun help = Cli(dir.Path(), {"/?"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--output"), std::string::npos) << help.out;
 }
 
 TEST(Cli, FirstFailureEndsTheBatch)

@@ -8,6 +8,7 @@
 #include "system/Interrupts.h"
 #include "system/Temporaries.h"
 #include "system/Utf8Paths.h"
+#include "system/Wildcards.h"
 
 #include <CLI/CLI.hpp>
 
@@ -144,7 +145,7 @@ std::optional<std::string> CheckOutput(const std::vector<std::string>& paths, co
     case morvane::Placement::StandardOutput:
         if (format == morvane::Format::Obj)
             return "-o - writes one file, and OBJ is two (the object and its library): use lwo or gltf";
-        if (paths.size() != 1 || morvane::ChoosePlacement(paths, "x") != morvane::Placement::File)
+        if (!morvane::NamesOneModel(paths))
             return "-o - writes the object of one model";
         break;
     case morvane::Placement::Folder: {
@@ -172,14 +173,14 @@ std::optional<std::string> CheckOutput(const std::vector<std::string>& paths, co
 int Run(int argc, char** argv, const morvane::ConsoleSession& console)
 {
     CLI::App app("Converts GTR models (.gmt) into LightWave objects (LWO2), OBJ or glTF.", kProgram);
-    std::vector<std::string> paths;
+    std::vector<std::string> named;
     morvane::cli::BatchOptions options;
     std::optional<std::string> seedText;
     std::string output;
     bool quiet = false;
     // As in GNU tools, an option given twice takes its last value.
     constexpr auto kLastWins = CLI::MultiOptionPolicy::TakeLast;
-    app.add_option("PATH", paths, "A .gmt file, a folder whose .gmt files are all converted, or - for standard input")
+    app.add_option("PATH", named, "A .gmt file, a folder whose .gmt files are all converted, or - for standard input")
         ->required();
     app.add_option("-o,--output", output,
                    "Where the object goes: a file for one model (its extension chooses the format), a folder "
@@ -235,6 +236,13 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     } catch (const CLI::ParseError& e) {
         return UsageError(e.what());
     }
+    std::vector<std::string> paths;
+    std::vector<std::string> unmatched;
+    for (morvane::CommandLinePath& expanded : morvane::ExpandWildcards(named)) {
+        if (expanded.unmatched)
+            unmatched.push_back(expanded.path);
+        paths.push_back(std::move(expanded.path));
+    }
     options.seed = seedText ? *morvane::ParseSeed(*seedText) : morvane::ClockSeed();
     std::transform(format.begin(), format.end(), format.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -256,6 +264,11 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     }
 
     std::vector<morvane::BatchItem> batch = morvane::ExpandPaths(paths);
+    // A pattern that matched nothing names no file, at its place.
+    for (morvane::BatchItem& item : batch) {
+        if (std::find(unmatched.begin(), unmatched.end(), item.path) != unmatched.end())
+            item.failure = morvane::InOutMessage(morvane::InOutFailure::kFileNotFound);
+    }
     morvane::PlaceObjects(batch, placement, output, options.format);
     morvane::FindSharedOutputs(batch, options.format);
     for (const morvane::BatchItem& item : batch) {

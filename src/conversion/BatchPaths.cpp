@@ -104,8 +104,13 @@ Placement ChoosePlacement(const std::vector<std::string>& arguments, const std::
     const fs::path path = PathFromUtf8(output);
     if (!path.has_filename() || fs::is_directory(path, error))
         return Placement::Folder;
-    const bool oneModel = arguments.size() == 1 && !fs::is_directory(PathFromUtf8(arguments.front()), error);
-    return oneModel ? Placement::File : Placement::Folder;
+    return NamesOneModel(arguments) ? Placement::File : Placement::Folder;
+}
+
+bool NamesOneModel(const std::vector<std::string>& arguments)
+{
+    std::error_code error;
+    return arguments.size() == 1 && !fs::is_directory(PathFromUtf8(arguments.front()), error);
 }
 
 void PlaceObjects(std::vector<BatchItem>& items, Placement placement, const std::string& output, Format format)

@@ -48,6 +48,9 @@ enum class Placement {
     StandardOutput, // PATH is "-"
 };
 
+// Whether `arguments` name one model: one argument, and no folder.
+bool NamesOneModel(const std::vector<std::string>& arguments);
+
 // The placement that `output` (empty without -o) gives the models
 // `arguments` name: a file for one argument that is not a folder, unless
 // `output` names a folder or ends in a folder separator; a folder otherwise.

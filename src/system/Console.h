@@ -21,7 +21,7 @@ public:
     ConsoleSession& operator=(const ConsoleSession&) = delete;
 
     // The arguments after the program's name, in UTF-8 whatever the
-    // console's code page. `argv` is main's.
+    // console's code page, "/?" as "--help" on Windows. `argv` is main's.
     std::vector<std::string> Arguments(int argc, char** argv) const;
 
     // Whether standard error is a terminal (a console on Windows), where a

@@ -2,10 +2,13 @@
 
 #include "system/Interrupts.h"
 #include "window/Application.h"
+#include "window/CommandLine.h"
 #include "window/Unit1.h"
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> status = morvane::AnswerWithoutWindow(argc, argv))
+        return *status;
     // A conversion that an interrupt or a logout ends leaves no temporary.
     morvane::InstallInterruptHandlers();
     morvane::Application application(argc, argv);

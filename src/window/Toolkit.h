@@ -13,6 +13,10 @@ class Form;
 
 namespace toolkit {
 
+// Whether there is a display to open windows on; false only where the
+// toolkit would abort for the lack of one.
+bool HasDisplay();
+
 // Starts the toolkit for the program; it may remove options of its own from
 // argv. Stop ends it.
 void Start(int& argc, char** argv);

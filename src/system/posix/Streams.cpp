@@ -12,11 +12,17 @@
 
 namespace morvane {
 
+// /dev/shm is the one folder below /dev that holds ordinary files, which
+// programs and benchmarks keep in memory there.
 bool NamesADevice(const std::string& path)
 {
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
-    return !error && (absolute.starts_with("/dev/") || absolute.starts_with("/proc/"));
+    if (error)
+        return false;
+    if (absolute.starts_with("/dev/shm/"))
+        return false;
+    return absolute.starts_with("/dev/") || absolute.starts_with("/proc/");
 }
 
 StreamInput::StreamInput() : name_("-"), file_(STDIN_FILENO) {}

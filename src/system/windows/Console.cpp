@@ -58,7 +58,8 @@ ConsoleSession::~ConsoleSession()
 }
 
 // The narrow argv holds the arguments in the ANSI code page, where a name
-// in another script has become question marks; the wide ones are whole.
+// in another script has become question marks; the wide ones are whole. A
+// Windows program answers "/?" with its help.
 std::vector<std::string> ConsoleSession::Arguments(int, char**) const
 {
     int argc = 0;
@@ -69,7 +70,7 @@ std::vector<std::string> ConsoleSession::Arguments(int, char**) const
     if (::__wgetmainargs(&argc, &argv, &env, 0, &info) < 0)
         return arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.push_back(Utf8FromWide(argv[i]));
+        arguments.push_back(std::wstring_view(argv[i]) == L"/?" ? "--help" : Utf8FromWide(argv[i]));
     return arguments;
 }
 

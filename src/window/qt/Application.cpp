@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 
 namespace morvane::toolkit {
@@ -23,6 +24,18 @@ constexpr const char* kDialogFont = "MS Sans Serif";
 const QStringList kDialogFontStandIns = {"Liberation Sans", "Arimo", "Nimbus Sans", "Arial", "Helvetica"};
 
 } // namespace
+
+// Qt's xcb and wayland platforms need their server; a platform chosen by
+// name (offscreen, say) needs none.
+bool HasDisplay()
+{
+    for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    return false;
+}
 
 void Start(int& argc, char** argv)
 {

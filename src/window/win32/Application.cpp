@@ -33,6 +33,12 @@ LRESULT CALLBACK PostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 } // namespace
 
+// Every Windows session has its desktop.
+bool HasDisplay()
+{
+    return true;
+}
+
 void Start(int&, char**)
 {
     INITCOMMONCONTROLSEX controls{};
