@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Proves that a change leaves every object as it was: converts the batch
-# benchmark's corpus and the largest model with the morvane-cli of another
-# revision and with this tree's, with the same seed, and compares every
-# object byte for byte, for one worker and for two.
+# benchmark's corpus and the largest model (with and without zeros) with the
+# morvane-cli of another revision and with this tree's, with the same seed,
+# in every format, and compares every output byte for byte, for one worker
+# and for two.
 #
 #   bench/compare.sh [REV]    REV defaults to main; builds in ./build-bench
-#                             (or $BUILD_DIR) and ./build-compare/COMMIT
+#                             (or $BUILD_DIR) and ./build-compare/COMMIT,
+#                             works in /dev/shm (or $BENCH_DIR)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,29 +30,34 @@ cmake -S "$tree" -B "$reference/$commit/build" -DCMAKE_BUILD_TYPE=Release -DMORV
     -DMORVANE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$reference/$commit/build" -j "$(nproc)" --target morvane-cli >/dev/null
 
-work="$(mktemp -d /dev/shm/morvane-compare.XXXXXX)"
+work="$(mktemp -d "${BENCH_DIR:-/dev/shm}/morvane-compare.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/models"
 "$build/bench/make_corpus" "$work/models" >/dev/null
 "$build/bench/make_largest" "$work/models/largest.gmt"
-for run in reference one two; do
-    cp -r "$work/models" "$work/$run"
-done
-"$reference/$commit/build/src/cli/morvane-cli" -q --seed 1 -j 1 "$work/reference"
-"$build/src/cli/morvane-cli" -q --seed 1 -j 1 "$work/one"
-"$build/src/cli/morvane-cli" -q --seed 1 -j 2 "$work/two"
+"$build/bench/make_largest" --zeros "$work/models/largest_zeros.gmt"
 
-objects=0
+outputs=0
 differ=0
-for object in "$work"/reference/*.lwo; do
-    name="$(basename "$object")"
-    objects=$((objects + 1))
-    for run in one two; do
-        if ! cmp -s "$object" "$work/$run/$name"; then
-            echo "differs from $rev: $name ($run worker(s))"
-            differ=$((differ + 1))
-        fi
+for format in lwo obj gltf; do
+    for run in reference one two; do
+        rm -rf "$work/$run"
+        cp -r "$work/models" "$work/$run"
+    done
+    "$reference/$commit/build/src/cli/morvane-cli" -q --seed 1 -j 1 --format "$format" "$work/reference"
+    "$build/src/cli/morvane-cli" -q --seed 1 -j 1 --format "$format" "$work/one"
+    "$build/src/cli/morvane-cli" -q --seed 1 -j 2 --format "$format" "$work/two"
+    for output in "$work"/reference/*; do
+        name="$(basename "$output")"
+        [[ "$name" == *.gmt ]] && continue
+        outputs=$((outputs + 1))
+        for run in one two; do
+            if ! cmp -s "$output" "$work/$run/$name"; then
+                echo "differs from $rev: $name ($run worker(s))"
+                differ=$((differ + 1))
+            fi
+        done
     done
 done
-echo "$objects objects of $rev compared with this tree's, for one worker and two: $differ differ"
+echo "$outputs outputs of $rev (lwo, obj with mtl, glb) compared with this tree's, for one worker and two: $differ differ"
 ((differ == 0))

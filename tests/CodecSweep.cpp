@@ -1,10 +1,13 @@
 // Proves the codecs' shortcuts through the machine's singles identical to
 // their arithmetic references:
-//   reading  BytesToFloat against ArithmeticBytesToFloat, for every pattern;
+//   reading  BytesToFloat against ArithmeticBytesToFloat, for every pattern,
+//            alone and in either place of a pair (BytesToFloatPair);
 //   writing  SingleFields against ArithmeticSingleFields, for every single
 //            plus each origin of a table, since the reader adds the model's
-//            origin to every coordinate; then for random doubles, as the
-//            surface colours are.
+//            origin to every coordinate, and for every value the reader
+//            makes, negated, as it stores v (the zeros -0.0); then for
+//            random doubles, as the surface colours are; every value also
+//            in either place of a pair (SinglePairFields).
 //
 //   CodecSweep              all 2^32 patterns (minutes, on every core)
 //   CodecSweep --stride N   every Nth pattern: CTest runs an odd stride, so
@@ -33,6 +36,8 @@ namespace {
 
 constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;
 constexpr std::uint64_t kRandomDoubles = std::uint64_t{1} << 28;
+// Odd, so that pattern * factor runs through every pattern once.
+constexpr std::uint32_t kPartnerFactor = 2654435761u;
 
 // Sums of every single with these stay exact or round with a sticky bit;
 // they cancel down to the subnormals, cross the smallest normal and run into
@@ -79,6 +84,21 @@ double SingleValue(std::uint32_t pattern)
     return static_cast<double>(std::bit_cast<float>(pattern));
 }
 
+// x in either place of a pair beside `other`, given the references' fields
+// of both: the reference is the costly part of the sweep.
+void CheckPair(double x, std::uint32_t expectedX, double other, std::uint32_t expectedOther,
+               Findings& findings)
+{
+    const std::uint64_t expected = std::uint64_t{expectedX} << 32 | expectedOther;
+    const std::uint64_t written = morvane::SinglePairFields(x, other);
+    if (written != expected)
+        findings.Report("writing first of a pair", Bits(x), written, expected);
+    const std::uint64_t swapped = morvane::SinglePairFields(other, x);
+    const std::uint64_t swappedExpected = expected << 32 | expected >> 32;
+    if (swapped != swappedExpected)
+        findings.Report("writing second of a pair", Bits(x), swapped, swappedExpected);
+}
+
 void CheckPattern(std::uint32_t pattern, Findings& findings)
 {
     const auto b0 = static_cast<std::uint8_t>(pattern);
@@ -89,15 +109,32 @@ void CheckPattern(std::uint32_t pattern, Findings& findings)
     const std::uint64_t reference = Bits(morvane::ArithmeticBytesToFloat(b0, b1, b2, b3));
     if (fast != reference)
         findings.Report("reading", pattern, fast, reference);
+    // The partner runs through every pattern as well, in another order.
+    const std::uint32_t partner = pattern * kPartnerFactor;
+    const std::uint8_t pairBytes[8] = {b0, b1, b2, b3, static_cast<std::uint8_t>(partner),
+                                       static_cast<std::uint8_t>(partner >> 8),
+                                       static_cast<std::uint8_t>(partner >> 16),
+                                       static_cast<std::uint8_t>(partner >> 24)};
+    const morvane::DoublePair pair = morvane::BytesToFloatPair(pairBytes);
+    const std::uint64_t partnerReference = Bits(morvane::ArithmeticBytesToFloat(
+        pairBytes[4], pairBytes[5], pairBytes[6], pairBytes[7]));
+    if (Bits(pair.first) != reference)
+        findings.Report("reading first of a pair", pattern, Bits(pair.first), reference);
+    if (Bits(pair.second) != partnerReference)
+        findings.Report("reading second of a pair", partner, Bits(pair.second), partnerReference);
 
-    const double value = SingleValue(pattern);
-    for (float origin : kOrigins) {
-        const double x = value + static_cast<double>(origin);
+    const std::uint32_t partnerFields = morvane::ArithmeticSingleFields(pair.second);
+    const auto checkWriting = [&](double x) {
         const std::uint32_t written = morvane::SingleFields(x);
         const std::uint32_t expected = morvane::ArithmeticSingleFields(x);
         if (written != expected)
             findings.Report("writing", Bits(x), written, expected);
-    }
+        CheckPair(x, expected, pair.second, partnerFields, findings);
+    };
+    const double value = SingleValue(pattern);
+    for (float origin : kOrigins)
+        checkWriting(value + static_cast<double>(origin));
+    checkWriting(-morvane::BytesToFloat(b0, b1, b2, b3));
 }
 
 // Finite doubles of every exponent, from a fixed generator.
@@ -113,6 +150,8 @@ void CheckRandomDoubles(std::uint64_t count, std::uint64_t seed, Findings& findi
         const std::uint32_t expected = morvane::ArithmeticSingleFields(x);
         if (written != expected)
             findings.Report("writing", Bits(x), written, expected);
+        const auto other = static_cast<double>(i);
+        CheckPair(x, expected, other, morvane::ArithmeticSingleFields(other), findings);
     }
 }
 

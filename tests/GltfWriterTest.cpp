@@ -104,6 +104,23 @@ TEST(GltfWriter, TexturedTriangle)
     EXPECT_TRUE(SameBytes(glb.bin, bin));
 }
 
+// The bounds are the extremes of the singles the buffer holds, and of equal
+// singles the first: reals too small for a single round to a zero of their
+// own sign, which decides between +0 and -0.
+TEST(GltfWriter, BoundsKeepTheFirstOfEqualSingles)
+{
+    GmtModel m;
+    m.groups = {test::StripGroup(3)};
+    const auto tables = ReadModel(m);
+    const double tiny = 1e-300;
+    tables->Positions[2].x = -tiny; // x: +0, then -0 as a single, then 2
+    tables->Positions[1].z = tiny;  // mirrored z: -0 as a single, then +0, then 2
+    tables->Positions[2].z = -0.0;
+    tables->Positions[3].z = -2.0;
+    const test::Glb glb = SplitGlb(WriteAs(Format::Gltf, *tables, kSeed).object);
+    EXPECT_NE(glb.json.find(R"("min":[0,0,-0],"max":[2,1,2])"), std::string::npos) << glb.json;
+}
+
 // glTF allows no empty array and no empty buffer: a model without triangles
 // has a node and a scene, its materials, and no mesh, accessor or buffer.
 TEST(GltfWriter, ModelsWithoutTrianglesHaveNoMeshAndNoBuffer)

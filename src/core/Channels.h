@@ -146,6 +146,21 @@ public:
         }
     }
 
+    // Puts text of at most Most characters, which write(at) lays out from
+    // `at` on, returning its end: in place in the buffer while it fits,
+    // else built aside and put across the flush.
+    template <std::size_t Most, class Write> void PutText(Write write)
+    {
+        if (static_cast<std::size_t>(end_ - next_) < Most) {
+            std::array<char, Most> aside;
+            const char* end = write(aside.data());
+            Put(std::string_view(aside.data(), static_cast<std::size_t>(end - aside.data())));
+            return;
+        }
+        char* at = reinterpret_cast<char*>(next_);
+        next_ += write(at) - at;
+    }
+
     void Flush();
 
 protected:

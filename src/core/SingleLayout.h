@@ -19,16 +19,14 @@ constexpr std::uint32_t ExponentField(std::uint32_t fields)
     return (fields >> kFractionBits) & std::uint32_t{kMaxExponentField};
 }
 
-// Exponent field 1 to 254: neither zero nor subnormal, infinity or
-// not-a-number, so the single's value is (1 + F / 2^23) * 2^(E - 127).
-// Adding 1 to E (its carry out of 255 lands in the sign) leaves a bit above
-// E's lowest set exactly then: one addition and one test, as the codecs ask
-// this of every value of a model.
-constexpr bool IsOrdinary(std::uint32_t fields)
+inline constexpr std::uint32_t kExponentMask = std::uint32_t{kMaxExponentField} << kFractionBits;
+
+// Exponent field 255: infinity or not-a-number to the machine, a finite
+// value to the codecs. One mask and one test, as the codecs ask this of
+// every value of a model.
+constexpr bool HasTopExponent(std::uint32_t fields)
 {
-    constexpr std::uint32_t kExponentAboveLowest =
-        (std::uint32_t{kMaxExponentField} << kFractionBits) & ~kHiddenBit;
-    return ((fields + kHiddenBit) & kExponentAboveLowest) != 0;
+    return (fields & kExponentMask) == kExponentMask;
 }
 
 } // namespace morvane::single

@@ -5,14 +5,43 @@
 #include "model/Handedness.h"
 
 #include <algorithm>
+#include <span>
 
 namespace morvane::gltf {
 
 namespace {
 
-Vector3 SinglesOf(const Vec3& p)
+// The smallest and largest singles of each axis over a group's points. The
+// conversion to singles keeps the order of the reals, so the extremes of
+// the singles are the singles of the extreme reals, and each point is
+// converted once only, when the buffer is written. The one exception: reals
+// that round to a zero single of the other sign. Of equal singles the first
+// is kept, which for +0 and -0 decides the sign, so an axis whose extreme
+// rounds to zero is gone through again over the singles.
+void Extremes(std::span<const Vec3> points, Vector3& min, Vector3& max)
 {
-    return {FiniteSingle(p.x), FiniteSingle(p.y), FiniteSingle(p.z)};
+    const Vec3 first = RightHanded(points.front());
+    Vec3 low = first;
+    Vec3 high = first;
+    for (const Vec3& p : points) {
+        const Vec3 point = RightHanded(p);
+        low = {std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z)};
+        high = {std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z)};
+    }
+    constexpr double Vec3::*kAxes[] = {&Vec3::x, &Vec3::y, &Vec3::z};
+    for (std::size_t axis = 0; axis < min.size(); ++axis) {
+        const auto member = kAxes[axis];
+        min[axis] = FiniteSingle(low.*member);
+        max[axis] = FiniteSingle(high.*member);
+        if (min[axis] != 0.0f && max[axis] != 0.0f)
+            continue;
+        min[axis] = max[axis] = FiniteSingle(first.*member);
+        for (const Vec3& p : points) {
+            const float x = FiniteSingle(RightHanded(p).*member);
+            min[axis] = std::min(min[axis], x);
+            max[axis] = std::max(max[axis], x);
+        }
+    }
 }
 
 } // namespace
@@ -32,14 +61,7 @@ Layout PlanLayout(const MeshTables& t, RandomGenerator& random, const GroupImage
         if (span.faces == 0)
             continue;
         Primitive p{.group = g, .span = span};
-        p.min = p.max = SinglesOf(RightHanded(t.Positions[span.firstPoint]));
-        for (std::size_t s = span.firstPoint; s < span.firstPoint + span.points; ++s) {
-            const Vector3 point = SinglesOf(RightHanded(t.Positions[s]));
-            for (std::size_t axis = 0; axis < point.size(); ++axis) {
-                p.min[axis] = std::min(p.min[axis], point[axis]);
-                p.max[axis] = std::max(p.max[axis], point[axis]);
-            }
-        }
+        Extremes(t.Positions.Slots(span.firstPoint, span.points), p.min, p.max);
         p.positionsOffset = layout.positionsSize;
         p.texCoordsOffset = layout.texCoordsSize;
         p.indicesOffset = layout.indicesSize;

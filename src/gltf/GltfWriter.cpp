@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 
 namespace morvane {
 
@@ -16,22 +17,30 @@ namespace {
 
 using namespace gltf;
 
+void StoreU32LE(std::uint8_t* field, std::uint32_t v)
+{
+    field[0] = static_cast<std::uint8_t>(v & 0xFFu);
+    field[1] = static_cast<std::uint8_t>((v >> 8) & 0xFFu);
+    field[2] = static_cast<std::uint8_t>((v >> 16) & 0xFFu);
+    field[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+void StoreU16LE(std::uint8_t* field, std::size_t v)
+{
+    field[0] = static_cast<std::uint8_t>(v & 0xFFu);
+    field[1] = static_cast<std::uint8_t>((v >> 8) & 0xFFu);
+}
+
 void WriteU32LE(OutputChannel& out, std::size_t v)
 {
-    out.Put(std::array<std::uint8_t, 4>{
-        static_cast<std::uint8_t>(v & 0xFFu), static_cast<std::uint8_t>((v >> 8) & 0xFFu),
-        static_cast<std::uint8_t>((v >> 16) & 0xFFu), static_cast<std::uint8_t>((v >> 24) & 0xFFu)});
+    std::array<std::uint8_t, kU32Size> field;
+    StoreU32LE(field.data(), static_cast<std::uint32_t>(v));
+    out.Put(field);
 }
 
-void WriteU16LE(OutputChannel& out, std::size_t v)
+void StoreSingleLE(std::uint8_t* field, double x)
 {
-    out.Put(std::array<std::uint8_t, 2>{static_cast<std::uint8_t>(v & 0xFFu),
-                                        static_cast<std::uint8_t>((v >> 8) & 0xFFu)});
-}
-
-void WriteSingleLE(OutputChannel& out, double x)
-{
-    WriteU32LE(out, std::bit_cast<std::uint32_t>(FiniteSingle(x)));
+    StoreU32LE(field, std::bit_cast<std::uint32_t>(FiniteSingle(x)));
 }
 
 void Pad(OutputChannel& out, std::size_t size, std::uint8_t padding)
@@ -40,23 +49,28 @@ void Pad(OutputChannel& out, std::size_t size, std::uint8_t padding)
         out.Put(padding);
 }
 
+// Every point, texture coordinate and index laid out in place in the
+// output buffer, then the pictures.
 void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupImages* images, OutputChannel& out)
 {
     for (const Primitive& p : layout.primitives) {
-        for (std::size_t s = p.span.firstPoint; s < p.span.firstPoint + p.span.points; ++s) {
-            const Vec3 point = RightHanded(t.Positions[s]);
-            WriteSingleLE(out, point.x);
-            WriteSingleLE(out, point.y);
-            WriteSingleLE(out, point.z);
-        }
+        const std::span<const Vec3> points = t.Positions.Slots(p.span.firstPoint, p.span.points);
+        out.PutRecords<kPositionSize>(points.size(), [&](std::size_t i, std::uint8_t* record) {
+            const Vec3 point = RightHanded(points[i]);
+            StoreSingleLE(record, point.x);
+            StoreSingleLE(record + kFloatSize, point.y);
+            StoreSingleLE(record + 2 * kFloatSize, point.z);
+        });
     }
     // glTF counts v from the top of the image, as the game does: the value
     // as the file holds it.
     for (const Primitive& p : layout.primitives) {
-        for (std::size_t s = p.span.firstPoint; s < p.span.firstPoint + p.span.points; ++s) {
-            WriteSingleLE(out, t.TexCoords[s].u);
-            WriteSingleLE(out, -t.TexCoords[s].v);
-        }
+        const std::span<const TexCoord> texCoords = t.TexCoords.Slots(p.span.firstPoint, p.span.points);
+        out.PutRecords<kTexCoordSize>(texCoords.size(), [&](std::size_t i, std::uint8_t* record) {
+            const TexCoord& uv = texCoords[i];
+            StoreSingleLE(record, uv.u);
+            StoreSingleLE(record + kFloatSize, -uv.v);
+        });
     }
     // Indices count from the primitive's first point.
     for (const Primitive& p : layout.primitives) {
@@ -66,12 +80,13 @@ void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupImages* i
                 throw RangeFailure();
             return point - base;
         };
-        for (std::size_t f = p.span.firstFace; f < p.span.firstFace + p.span.faces; ++f) {
-            const Face face = RightHanded(t.Faces[f]);
-            WriteU16LE(out, local(face.a));
-            WriteU16LE(out, local(face.b));
-            WriteU16LE(out, local(face.c));
-        }
+        const std::span<const Face> faces = t.Faces.Slots(p.span.firstFace, p.span.faces);
+        out.PutRecords<kTriangleSize>(faces.size(), [&](std::size_t i, std::uint8_t* record) {
+            const Face face = RightHanded(faces[i]);
+            StoreU16LE(record, local(face.a));
+            StoreU16LE(record + kIndexSize, local(face.b));
+            StoreU16LE(record + 2 * kIndexSize, local(face.c));
+        });
     }
     std::size_t at = layout.GeometrySize();
     for (std::size_t i = 0; i < layout.imageOffsets.size(); ++i) {

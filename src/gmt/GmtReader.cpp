@@ -54,6 +54,8 @@ public:
         return BytesToFloat(record_[offset], record_[offset + 1], record_[offset + 2], record_[offset + 3]);
     }
 
+    DoublePair FloatPairAt(std::size_t offset) const { return BytesToFloatPair(record_ + offset); }
+
     std::string Name() const { return ReadRecordName(record_); }
 
 private:
@@ -116,8 +118,10 @@ void ReadGmtFile(InputChannel& in, MeshTables& t)
         const std::span<Vec3> positions = t.Positions.Slots(t.VertexTotal + std::size_t{1}, stored);
         const std::span<TexCoord> texCoords = t.TexCoords.Slots(t.VertexTotal + std::size_t{1}, stored);
         r.ReadEach(kVertexRecordSize, stored, [&](std::size_t k) {
-            positions[k] = {r.FloatAt(0) + t.Origin.x, r.FloatAt(4) + t.Origin.y, r.FloatAt(8) + t.Origin.z};
-            texCoords[k] = {r.FloatAt(kUvOffset), -r.FloatAt(kUvOffset + 4)};
+            const DoublePair xy = r.FloatPairAt(0);
+            const DoublePair uv = r.FloatPairAt(kUvOffset);
+            positions[k] = {xy.first + t.Origin.x, xy.second + t.Origin.y, r.FloatAt(8) + t.Origin.z};
+            texCoords[k] = {uv.first, -uv.second};
         });
         if (stored < vertices) {
             r.Read(kVertexRecordSize);

@@ -30,10 +30,22 @@ inline void StoreU32BE(std::uint8_t* field, std::uint32_t v)
     field[3] = static_cast<std::uint8_t>(v & 0xFFu);
 }
 
+inline void StoreU64BE(std::uint8_t* field, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        field[i] = static_cast<std::uint8_t>((v >> (56 - 8 * i)) & 0xFFu);
+}
+
 // x as a big-endian IEEE single (FloatToBytes, most significant byte first).
 inline void StoreFloatBE(std::uint8_t* field, double x)
 {
     StoreU32BE(field, SingleFields(x));
+}
+
+// Two reals side by side, each as StoreFloatBE puts it.
+inline void StoreFloatPairBE(std::uint8_t* field, double first, double second)
+{
+    StoreU64BE(field, SinglePairFields(first, second));
 }
 
 inline void WriteU16BE(OutputChannel& out, std::uint32_t v)

@@ -1,8 +1,8 @@
 // The encoder of the reals an LWO2 file holds as IEEE singles. The
 // arithmetic encoder works on sign, exponent and fraction, so it does not
 // depend on the machine's byte order or float format; it is the reference.
-// Reals that round to an ordinary single, nearly every value of a model,
-// take a shortcut through the machine's own conversion, which
+// Reals that round to a finite single, every value of a model but at the
+// top of the range, take a shortcut through the machine's own conversion, which
 // tests/CodecSweep proves identical to the reference for every single plus a
 // table of origins, as the reader makes them.
 #pragma once
@@ -13,6 +13,11 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#define MORVANE_SSE2_PAIRS 1
+#endif
 
 namespace morvane {
 
@@ -28,16 +33,39 @@ std::uint32_t ArithmeticSingleFields(double x);
 
 // The same fields. The machine's conversion of a double to a single rounds
 // to the nearest, ties to even, under the default rounding mode, which
-// nothing in the program changes; where that gives an ordinary single it is
-// the reference's result. Zero, subnormals and the top of the range, where
-// the two differ, take the reference.
+// nothing in the program changes, subnormals included; where that gives a
+// finite single it is the reference's result, but for -0.0, which the
+// reference writes as 0 (the reader makes one of every v of 0). The top of
+// the range, where the reference keeps exponent field 255 with a fraction,
+// takes the reference.
 inline std::uint32_t SingleFields(double x)
 {
     static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
-    const auto fields = std::bit_cast<std::uint32_t>(static_cast<float>(x));
-    if (single::IsOrdinary(fields))
-        return fields;
-    return ArithmeticSingleFields(x);
+    // Adding +0.0 changes nothing but -0.0, which becomes +0.0, without a
+    // branch.
+    const auto fields = std::bit_cast<std::uint32_t>(static_cast<float>(x + 0.0));
+    if (single::HasTopExponent(fields)) [[unlikely]]
+        return ArithmeticSingleFields(x);
+    return fields;
+}
+
+// SingleFields of both, `first`'s in the high half: two values converted at
+// once (SSE2, every x86-64's baseline), which tests/CodecSweep proves
+// identical to the reference in either place of the pair.
+inline std::uint64_t SinglePairFields(double first, double second)
+{
+#ifdef MORVANE_SSE2_PAIRS
+    const __m128d pair = _mm_add_pd(_mm_set_pd(second, first), _mm_setzero_pd());
+    const __m128i fields = _mm_castps_si128(_mm_cvtpd_ps(pair));
+    const __m128i exponentMask = _mm_set1_epi32(static_cast<int>(single::kExponentMask));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(fields, exponentMask), exponentMask)) != 0)
+        [[unlikely]]
+        return std::uint64_t{SingleFields(first)} << 32 | SingleFields(second);
+    const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(fields));
+    return both << 32 | both >> 32;
+#else
+    return std::uint64_t{SingleFields(first)} << 32 | SingleFields(second);
+#endif
 }
 
 // The bytes of SingleFields(x), least significant first.

@@ -78,8 +78,7 @@ void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
     ChunkHeader(out, kPnts, PointsSize(t));
     out.PutRecords<kPointSize>(t.VertexTotal, [&](std::size_t i, std::uint8_t* record) {
         const Vec3& p = t.Positions[i + 1];
-        StoreFloatBE(record, p.x);
-        StoreFloatBE(record + kFloatSize, p.y);
+        StoreFloatPairBE(record, p.x, p.y);
         StoreFloatBE(record + 2 * kFloatSize, p.z);
     });
 
@@ -90,8 +89,7 @@ void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
     out.PutRecords<kUvEntrySize>(t.VertexTotal, [&](std::size_t i, std::uint8_t* record) {
         const TexCoord& uv = t.TexCoords[i + 1];
         StoreU16BE(record, static_cast<std::uint32_t>(i));
-        StoreFloatBE(record + kShortIndexSize, uv.u);
-        StoreFloatBE(record + kShortIndexSize + kFloatSize, uv.v);
+        StoreFloatPairBE(record + kShortIndexSize, uv.u, uv.v);
     });
 
     ChunkHeader(out, kPols, PolygonsSize(t));

@@ -5,8 +5,10 @@
 #include "core/Version.h"
 #include "model/GroupSpans.h"
 #include "model/Handedness.h"
+#include "obj/ObjNumbers.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <initializer_list>
 
@@ -20,6 +22,8 @@ constexpr char32_t kNoBreakSpace = 0xA0;
 constexpr char32_t kBackslash = '\\';
 constexpr char kStandIn = '_';
 constexpr double kWhite = 1.0;
+// A corner's number, at most 65536, copied as a whole.
+constexpr std::size_t kMaxCornerDigits = 5;
 
 void PutLine(OutputChannel& out, std::string_view keyword, std::string_view value)
 {
@@ -30,29 +34,40 @@ void PutLine(OutputChannel& out, std::string_view keyword, std::string_view valu
 }
 
 // A line of numbers, each the shortest text that reads back as the same
-// single.
-void PutNumbers(OutputChannel& out, std::string_view keyword, std::initializer_list<double> values)
+// single, laid out in place.
+template <std::size_t K, std::size_t N>
+void PutNumbers(OutputChannel& out, const char (&keyword)[K], const double (&values)[N])
 {
-    out.Put(keyword);
-    for (const double x : values) {
-        char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, FiniteSingle(x)).ptr;
-        out.Put(' ');
-        out.Put(std::string_view(text, static_cast<std::size_t>(end - text)));
-    }
-    out.Put('\n');
+    out.PutText<K + N * (1 + kMaxNumberText)>([&](char* line) {
+        char* end = std::copy(keyword, keyword + K - 1, line);
+        for (const double x : values) {
+            *end++ = ' ';
+            end = PutShortest(end, FiniteSingle(x));
+        }
+        *end++ = '\n';
+        return end;
+    });
 }
 
-// A corner "v/vt": the point and its texture coordinate share their number.
-void PutCorner(OutputChannel& out, Word point)
+// A face "f a/a b/b c/c": a point and its texture coordinate share their
+// number.
+void PutFace(OutputChannel& out, const Face& face)
 {
-    char text[16];
-    const auto end = std::to_chars(text, text + sizeof text, std::size_t{point} + 1).ptr;
-    const std::string_view number(text, static_cast<std::size_t>(end - text));
-    out.Put(' ');
-    out.Put(number);
-    out.Put('/');
-    out.Put(number);
+    out.PutText<2 + 3 * (2 + 2 * kMaxNumberText)>([&](char* line) {
+        char* end = line;
+        *end++ = 'f';
+        for (const Word point : {face.a, face.b, face.c}) {
+            *end++ = ' ';
+            char* number = end;
+            end = PutWhole(end, std::uint32_t{point} + 1);
+            const auto size = static_cast<std::size_t>(end - number);
+            *end++ = '/';
+            std::memcpy(end, number, kMaxCornerDigits);
+            end += size;
+        }
+        *end++ = '\n';
+        return end;
+    });
 }
 
 void PutHeader(OutputChannel& out)
@@ -98,12 +113,7 @@ void WriteObjFile(const MeshTables& t, OutputChannel& out, std::string_view mate
         PutLine(out, "g", name);
         PutLine(out, "usemtl", name);
         for (std::size_t f = span.firstFace; f < span.firstFace + span.faces; ++f) {
-            const Face face = RightHanded(t.Faces[f]);
-            out.Put('f');
-            PutCorner(out, face.a);
-            PutCorner(out, face.b);
-            PutCorner(out, face.c);
-            out.Put('\n');
+            PutFace(out, RightHanded(t.Faces[f]));
         }
     }
 }
