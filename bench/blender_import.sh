@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times the Blender add-on importing a car of 50 parts (make_corpus's models
-# for a count of 50: 300 to 40,000 points each) against Blender's own glTF
+# for a count of 50) against Blender's own glTF
 # importer reading the 50 .glb files that morvane-cli makes of them, in one
 # Blender session, without textures and with a 256 x 256 DXT1 picture for
 # each material; reports medians of the time that passes and of the CPU time
