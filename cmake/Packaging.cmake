@@ -69,6 +69,10 @@ install(FILES ${MORVANE_PACKAGE_FILES}/copyright ${MORVANE_PACKAGE_FILES}/change
 # the files it has staged, and `cmake --install` leaves it out.
 set(CPACK_MORVANE_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/data/lintian-overrides)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/LintianOverrides.cmake)
+# The Blender add-on's zip, which needs the Windows program too: scripts/package
+# makes it and puts it here before it runs cpack.
+install(FILES ${MORVANE_PACKAGE_FILES}/morvane-blender-${PROJECT_VERSION}.zip
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/morvane OPTIONAL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvane)

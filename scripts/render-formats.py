@@ -3,6 +3,7 @@
 # them (Workbench, textures on), with a colour grid for every image that is
 # not there.
 #   blender -b --factory-startup --python render-formats.py -- OBJ GLB PICTURE
+import os
 import sys
 
 # Blender 3.4's glTF importer still uses numpy.bool, which numpy 1.24
@@ -12,7 +13,9 @@ import numpy
 numpy.bool = bool
 
 import bpy  # noqa: E402
-from mathutils import Vector  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from blender_render import render  # noqa: E402
 
 SPACING = 3.5  # metres between the two models
 
@@ -43,25 +46,7 @@ def main():
             image.source = 'GENERATED'
             image.generated_type = 'COLOR_GRID'
 
-    scene = bpy.context.scene
-    camera = bpy.data.objects.new('camera', bpy.data.cameras.new('camera'))
-    scene.collection.objects.link(camera)
-    camera.location = (0.0, -10.0, 5.0)
-    camera.rotation_euler = (Vector((0.0, -1.3, 0.2)) - camera.location).to_track_quat('-Z', 'Y').to_euler()
-    scene.camera = camera
-
-    scene.render.engine = 'BLENDER_WORKBENCH'
-    scene.display.shading.light = 'STUDIO'
-    scene.display.shading.color_type = 'TEXTURE'
-    scene.display.shading.show_cavity = True
-    scene.render.resolution_x = 800
-    scene.render.resolution_y = 450
-    scene.render.image_settings.color_mode = 'RGB'
-    scene.render.image_settings.compression = 100
-    bpy.context.scene.world = bpy.data.worlds.new('world')
-    bpy.context.scene.world.color = (0.18, 0.19, 0.21)
-    scene.render.filepath = picture
-    bpy.ops.render.render(write_still=True)
+    render(picture, (0.0, -10.0, 5.0), (0.0, -1.3, 0.2))
 
 
 main()

@@ -1,0 +1,136 @@
+"""File > Import > GTR model (.gmt): the models converted to glTF by one run
+of morvane-cli, then imported by Blender's own glTF importer."""
+import os
+import shutil
+import tempfile
+
+import bpy
+from bpy.props import BoolProperty, CollectionProperty, StringProperty
+from bpy_extras.io_utils import ImportHelper
+
+from . import converter
+from .preferences import chosen_program
+
+# Separates the folders of the "Texture folders" field on every system.
+FOLDER_SEPARATOR = ';'
+
+
+def allow_old_gltf_importer():
+    """Blender 3.4's glTF importer, as Debian 12 ships it, still names
+    numpy.bool, which numpy 1.24 removed: it was the plain bool. (Asking
+    numpy 1.24 for the name itself warns.)"""
+    import numpy
+    if 'bool' not in vars(numpy):
+        numpy.bool = bool
+
+
+def imported(glb, name, source, scratch):
+    """Imports one glTF file and names what it made after its model. An
+    image the file only names (textures off, or not found) then points
+    beside the model, where a converted model names it, and not into the
+    temporary folder."""
+    objects = set(bpy.data.objects)
+    images = set(bpy.data.images)
+    bpy.ops.import_scene.gltf(filepath=glb)
+    new = [obj for obj in bpy.data.objects if obj not in objects]
+    for obj in new:
+        obj.name = name
+        if obj.data is not None and obj.data.users == 1:
+            obj.data.name = name
+    for image in bpy.data.images:
+        if image not in images and image.packed_file is None and in_folder(image.filepath, scratch):
+            image.filepath = os.path.join(source, os.path.basename(image.filepath))
+    return new
+
+
+def in_folder(path, folder):
+    path = os.path.normcase(os.path.abspath(bpy.path.abspath(path)))
+    return path.startswith(os.path.join(os.path.normcase(os.path.abspath(folder)), ''))
+
+
+# The operator's properties, made here rather than in its annotations, where
+# pyflakes would take their texts for type names.
+GMT_FILTER = StringProperty(default='*.gmt', options={'HIDDEN'})
+# The file browser's selection; nothing selected imports the folder shown.
+SELECTED_FILES = CollectionProperty(type=bpy.types.OperatorFileListElement, options={'HIDDEN', 'SKIP_SAVE'})
+SHOWN_FOLDER = StringProperty(subtype='DIR_PATH', options={'HIDDEN', 'SKIP_SAVE'})
+TEXTURES = BoolProperty(
+    name='Textures',
+    description="Find each material's image beside the model or in the texture folders, and pack it",
+    default=True,
+)
+TEXTURE_FOLDERS = StringProperty(
+    name='Texture folders',
+    description="Folders searched for images after the model's own, in order, separated by ';'",
+)
+
+
+class ImportGmt(bpy.types.Operator, ImportHelper):
+    """Import GTR models (.gmt) with their textures, converted by Morvane"""
+    bl_idname = 'import_scene.gmt'
+    bl_label = 'Import GTR model'
+    bl_options = {'REGISTER', 'UNDO', 'PRESET'}
+
+    filename_ext = '.gmt'
+    filter_glob: GMT_FILTER
+    files: SELECTED_FILES
+    directory: SHOWN_FOLDER
+    textures: TEXTURES
+    texture_folders: TEXTURE_FOLDERS
+
+    def invoke(self, context, event):
+        # Files dropped onto the viewport come with their names: no browser.
+        if self.directory and any(f.name for f in self.files):
+            return self.execute(context)
+        return ImportHelper.invoke(self, context, event)
+
+    def draw(self, context):
+        layout = self.layout
+        layout.use_property_split = True
+        layout.prop(self, 'textures')
+        row = layout.row()
+        row.enabled = self.textures
+        row.prop(self, 'texture_folders')
+
+    def chosen_paths(self):
+        """The models and folders to import, in the order given: the
+        selected files, else the one path given, else the folder shown."""
+        names = [f.name for f in self.files if f.name]
+        if names:
+            return [os.path.join(self.directory, name) for name in names]
+        return [self.filepath or self.directory]
+
+    def execute(self, context):
+        paths = [bpy.path.abspath(path) for path in self.chosen_paths()]
+        folders = [bpy.path.abspath(f.strip()) for f in self.texture_folders.split(FOLDER_SEPARATOR) if f.strip()]
+        scratch = tempfile.mkdtemp(prefix='morvane-')
+        try:
+            try:
+                program = converter.runnable(chosen_program(context), scratch)
+                result = converter.convert(program, paths, scratch, self.textures, folders)
+            except converter.ConverterError as error:
+                self.report({'ERROR'}, str(error))
+                return {'CANCELLED'}
+            for level, text in result.messages:
+                self.report({level}, text)
+            if not result.models:
+                return {'CANCELLED'}
+            allow_old_gltf_importer()
+            new = []
+            for name, glb, source in result.models:
+                try:
+                    new += imported(glb, name, source, scratch)
+                except RuntimeError as error:
+                    self.report({'ERROR'}, f"{os.path.join(source, name)}: {error}")
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+        for obj in context.view_layer.objects:
+            obj.select_set(obj in new)
+        if new:
+            context.view_layer.objects.active = new[-1]
+        return {'FINISHED'}
+
+
+def menu_entry(self, context):
+    self.layout.operator(ImportGmt.bl_idname, text='GTR model (.gmt)')
