@@ -65,7 +65,8 @@ void PutFace(OutputChannel& out, const Face& face)
             end = PutWhole(end, std::uint32_t{point} + 1);
             const auto size = static_cast<std::size_t>(end - number);
             *end++ = '/';
-            std::memcpy(end, number, kMaxCornerDigits);
+            // A short number overlaps its own copy: memmove, not memcpy.
+            std::memmove(end, number, kMaxCornerDigits);
             end += size;
         }
         *end++ = '\n';
