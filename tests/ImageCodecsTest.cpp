@@ -234,6 +234,15 @@ TEST(DecodingFailures, SaysWhy)
     EXPECT_EQ(FailureOf(dds, 12), "larger than 12 x 12 pixels");
     MakeFixture(dir, Pixels(Alpha::Opaque), "", "a.png");
     EXPECT_EQ(FailureOf(ReadFile(dir / "a.png"), 6), "larger than 6 x 6 pixels");
+    // Image data that claims 1.4 GB in a file of a few hundred bytes is
+    // refused before any room is made for it.
+    ByteVector hugeChunk = ReadFile(dir / "a.png");
+    const std::string_view idat = "IDAT";
+    const auto type = std::search(hugeChunk.begin(), hugeChunk.end(), idat.begin(), idat.end());
+    ASSERT_NE(type, hugeChunk.end());
+    const std::uint8_t claimed[] = {0x54, 0x70, 0x00, 0x2E};
+    std::copy(std::begin(claimed), std::end(claimed), type - 4);
+    EXPECT_EQ(FailureOf(hugeChunk), "damaged or cut short");
 }
 
 // Headers that promise one pixel too many, as a hostile file would.
