@@ -1,12 +1,14 @@
 // The number codecs, per value, on the kinds of values a model holds.
 
-#include "gmt/Decoders.h"
-#include "lwo/Emitters.h"
-#include "lwo/Encoders.h"
+#include "gmt/GmtNumbers.h"
+#include "lwo/LwoFields.h"
+#include "lwo/SingleEncoding.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -25,11 +27,17 @@ std::vector<double> SampleReals()
     return values;
 }
 
-std::vector<morvane::Bytes4> SampleSingles()
+using Bytes4 = std::array<std::uint8_t, 4>;
+
+// The same reals as singles in a GMT file, least significant byte first.
+std::vector<Bytes4> SampleSingles()
 {
-    std::vector<morvane::Bytes4> singles;
-    for (double x : SampleReals())
-        singles.push_back(morvane::FloatToBytes(x));
+    std::vector<Bytes4> singles;
+    for (double x : SampleReals()) {
+        const std::uint32_t v = morvane::SingleFields(x);
+        singles.push_back({static_cast<std::uint8_t>(v & 0xFFu), static_cast<std::uint8_t>((v >> 8) & 0xFFu),
+                           static_cast<std::uint8_t>((v >> 16) & 0xFFu), static_cast<std::uint8_t>(v >> 24)});
+    }
     return singles;
 }
 
@@ -69,16 +77,16 @@ void BM_ArithmeticBytesToFloat(benchmark::State& state)
 }
 BENCHMARK(BM_ArithmeticBytesToFloat);
 
-void BM_FloatToBytes(benchmark::State& state)
+void BM_SingleFields(benchmark::State& state)
 {
     const auto reals = SampleReals();
     for (auto _ : state) {
         for (double x : reals)
-            benchmark::DoNotOptimize(morvane::FloatToBytes(x));
+            benchmark::DoNotOptimize(morvane::SingleFields(x));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
 }
-BENCHMARK(BM_FloatToBytes);
+BENCHMARK(BM_SingleFields);
 
 // The reference, which the shortcut leaves zero, subnormals and the top of
 // the range to.
@@ -93,7 +101,7 @@ void BM_ArithmeticSingleFields(benchmark::State& state)
 }
 BENCHMARK(BM_ArithmeticSingleFields);
 
-// The emitter as the writer uses it: through the output buffer.
+// The field as the writer uses it: through the output buffer.
 class NullOutput final : public morvane::OutputChannel {
 protected:
     void Drain(const std::uint8_t* data, std::size_t n) override { benchmark::DoNotOptimize(data + n); }

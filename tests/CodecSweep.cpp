@@ -15,8 +15,8 @@
 //
 // Exits 1 at the first difference, naming the input.
 
-#include "gmt/Decoders.h"
-#include "lwo/Encoders.h"
+#include "gmt/GmtNumbers.h"
+#include "lwo/SingleEncoding.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,15 +1,16 @@
-// The number codecs and the emitters, including FloatToBytes outside the
+// The number codecs and the LWO2 fields, including the encoder outside the
 // normal range of singles (standard round-to-nearest-even).
 
 #include "TestSupport.h"
 
 #include "core/Channels.h"
-#include "gmt/Decoders.h"
-#include "lwo/Emitters.h"
-#include "lwo/Encoders.h"
+#include "gmt/GmtNumbers.h"
+#include "lwo/LwoFields.h"
+#include "lwo/SingleEncoding.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -24,6 +25,8 @@ namespace {
 using test::ByteVector;
 using test::SameBytes;
 
+using Bytes4 = std::array<std::uint8_t, 4>;
+
 std::string Show(const Bytes4& b)
 {
     char text[16];
@@ -36,6 +39,12 @@ Bytes4 FileOrder(std::uint32_t bits)
 {
     return {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>((bits >> 8) & 0xFF),
             static_cast<std::uint8_t>((bits >> 16) & 0xFF), static_cast<std::uint8_t>(bits >> 24)};
+}
+
+// The single nearest to x as a GMT file holds it, to compare with its bytes.
+Bytes4 FloatToBytes(double x)
+{
+    return FileOrder(SingleFields(x));
 }
 
 TEST(BytesToWord, Table)
@@ -227,7 +236,7 @@ ByteVector Emitted(const std::function<void(OutputChannel&)>& emit)
     return out.Bytes();
 }
 
-TEST(Emitters, WriteFloatBE)
+TEST(LwoFields, WriteFloatBE)
 {
     struct Case {
         double x;
@@ -243,7 +252,7 @@ TEST(Emitters, WriteFloatBE)
             << "x = " << c.x;
 }
 
-TEST(Emitters, WriteU16BE)
+TEST(LwoFields, WriteU16BE)
 {
     struct Case {
         std::uint32_t v;
@@ -258,7 +267,7 @@ TEST(Emitters, WriteU16BE)
             << "v = " << c.v;
 }
 
-TEST(Emitters, WriteU32BE)
+TEST(LwoFields, WriteU32BE)
 {
     struct Case {
         std::uint32_t v;
@@ -274,7 +283,7 @@ TEST(Emitters, WriteU32BE)
             << "v = " << c.v;
 }
 
-TEST(Emitters, WriteTextFieldAndPaddedSize)
+TEST(LwoFields, WriteTextFieldAndPaddedSize)
 {
     const std::string thirtyTwo(32, 'x');
     const std::string thirtyOne(31, 'y');

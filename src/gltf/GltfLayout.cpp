@@ -1,6 +1,6 @@
 #include "gltf/GltfLayout.h"
 
-#include "core/Singles.h"
+#include "core/FiniteSingle.h"
 #include "gltf/GltfFormat.h"
 #include "model/Handedness.h"
 

@@ -1,6 +1,6 @@
 #include "gltf/GltfWriter.h"
 
-#include "core/Singles.h"
+#include "core/FiniteSingle.h"
 #include "gltf/GltfDocument.h"
 #include "gltf/GltfFormat.h"
 #include "gltf/GltfLayout.h"

@@ -1,6 +1,6 @@
 #include "gmt/GmtReader.h"
 
-#include "gmt/Decoders.h"
+#include "gmt/GmtNumbers.h"
 #include "gmt/StripExpansion.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // fixed length is a sum of the sizes of its parts, stated here once.
 #pragma once
 
-#include "lwo/Emitters.h"
+#include "lwo/LwoFields.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "lwo/LwoWriter.h"
 
-#include "lwo/Emitters.h"
+#include "lwo/LwoFields.h"
 #include "lwo/LwoFormat.h"
 #include "lwo/SurfaceChunks.h"
 

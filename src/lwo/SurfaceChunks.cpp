@@ -1,6 +1,6 @@
 #include "lwo/SurfaceChunks.h"
 
-#include "lwo/Emitters.h"
+#include "lwo/LwoFields.h"
 #include "lwo/LwoFormat.h"
 #include "model/ImageNames.h"
 

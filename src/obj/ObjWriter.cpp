@@ -1,7 +1,7 @@
 #include "obj/ObjWriter.h"
 
 #include "core/CodePage.h"
-#include "core/Singles.h"
+#include "core/FiniteSingle.h"
 #include "core/Version.h"
 #include "model/GroupSpans.h"
 #include "model/ImageNames.h"

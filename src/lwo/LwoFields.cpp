@@ -1,4 +1,4 @@
-#include "lwo/Emitters.h"
+#include "lwo/LwoFields.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "lwo/Encoders.h"
+#include "lwo/SingleEncoding.h"
 
 #include "core/SingleLayout.h"
 
@@ -97,13 +97,6 @@ std::uint32_t ArithmeticSingleFields(double x)
     if (units == kHiddenBit)
         return Fields(negative, 1, 0);
     return Fields(negative, 0, units);
-}
-
-Bytes4 FloatToBytes(double x)
-{
-    const std::uint32_t v = SingleFields(x);
-    return {static_cast<std::uint8_t>(v & 0xFFu), static_cast<std::uint8_t>((v >> 8) & 0xFFu),
-            static_cast<std::uint8_t>((v >> 16) & 0xFFu), static_cast<std::uint8_t>(v >> 24)};
 }
 
 } // namespace morvane

@@ -1,12 +1,12 @@
-// Writers of the LWO2 field forms: big-endian numbers and zero-terminated,
-// even-padded names. The number forms come twice: Store* lays a field out at
-// a place in a record the writer builds in the output buffer, Write* puts
-// one field on the channel. All are inline because the writer uses them for
-// every value of a model.
+// The field forms of LWO2: big-endian numbers (reals as the singles of
+// lwo/SingleEncoding.h) and zero-terminated, even-padded names. The number
+// forms come twice: Store* lays a field out at a place in a record the
+// writer builds in the output buffer, Write* puts one field on the channel.
+// All are inline because the writer uses them for every value of a model.
 #pragma once
 
 #include "core/Channels.h"
-#include "lwo/Encoders.h"
+#include "lwo/SingleEncoding.h"
 
 #include <array>
 #include <cstddef>
@@ -36,7 +36,7 @@ inline void StoreU64BE(std::uint8_t* field, std::uint64_t v)
         field[i] = static_cast<std::uint8_t>((v >> (56 - 8 * i)) & 0xFFu);
 }
 
-// x as a big-endian IEEE single (FloatToBytes, most significant byte first).
+// x as the nearest IEEE single (SingleFields), most significant byte first.
 inline void StoreFloatBE(std::uint8_t* field, double x)
 {
     StoreU32BE(field, SingleFields(x));
@@ -57,7 +57,7 @@ inline void WriteU16BE(OutputChannel& out, std::uint32_t v)
 
 inline void WriteU32BE(OutputChannel& out, std::uint32_t v)
 {
-    Bytes4 field;
+    std::array<std::uint8_t, 4> field;
     StoreU32BE(field.data(), v);
     out.Put(field);
 }

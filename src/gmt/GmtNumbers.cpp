@@ -1,4 +1,4 @@
-#include "gmt/Decoders.h"
+#include "gmt/GmtNumbers.h"
 
 #include "core/SingleLayout.h"
 

@@ -1,12 +1,13 @@
-// Decoders of the numbers a GMT file holds: little-endian 16-bit words and
-// IEEE singles, which we hold as words and doubles. The arithmetic decoder
-// of a single works on sign, exponent and fraction, so it does not depend on
-// the machine's byte order or float format; it is the reference. Every
-// single but those of exponent field 255, which only a hostile file holds,
-// takes a shortcut through the machine's own singles, two at a time where
-// they stand side by side (SSE2, every x86-64's baseline), which
-// tests/CodecSweep proves identical to the reference for every one of the
-// 2^32 patterns, in either place of a pair.
+// The numbers a GMT file holds, little-endian 16-bit words and IEEE singles,
+// read as words and doubles: the reading half of the single codec, whose
+// writing half is lwo/SingleEncoding.h. The arithmetic decoder of a single
+// works on sign, exponent and fraction, so it does not depend on the
+// machine's byte order or float format; it is the reference. Every single
+// but those of exponent field 255, which only a hostile file holds, takes a
+// shortcut through the machine's own singles, two at a time where they
+// stand side by side (SSE2, every x86-64's baseline), which tests/CodecSweep
+// proves identical to the reference for every one of the 2^32 patterns, in
+// either place of a pair.
 #pragma once
 
 #include "core/SingleLayout.h"

@@ -1,15 +1,17 @@
-// The encoder of the reals an LWO2 file holds as IEEE singles. The
-// arithmetic encoder works on sign, exponent and fraction, so it does not
-// depend on the machine's byte order or float format; it is the reference.
-// Reals that round to a finite single, every value of a model but at the
-// top of the range, take a shortcut through the machine's own conversion, which
+// The reals an LWO2 file holds, as the fields of the nearest IEEE single in
+// one 32-bit number, whatever byte order they are then written in: the
+// writing half of the single codec, whose reading half is gmt/GmtNumbers.h;
+// lwo/LwoFields.h lays the fields out big-endian. The arithmetic encoder
+// works on sign, exponent and fraction, so it does not depend on the
+// machine's byte order or float format; it is the reference. Reals that
+// round to a finite single, every value of a model but at the top of the
+// range, take a shortcut through the machine's own conversion, which
 // tests/CodecSweep proves identical to the reference for every single plus a
 // table of origins, as the reader makes them.
 #pragma once
 
 #include "core/SingleLayout.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -20,8 +22,6 @@
 #endif
 
 namespace morvane {
-
-using Bytes4 = std::array<std::uint8_t, 4>;
 
 // The single nearest to x (ties to even) as one number, sign * 2^31 +
 // E * 2^23 + F. Magnitudes from 2^128 below (2 - 2^-24) * 2^128 keep exponent
@@ -67,8 +67,5 @@ inline std::uint64_t SinglePairFields(double first, double second)
     return std::uint64_t{SingleFields(first)} << 32 | SingleFields(second);
 #endif
 }
-
-// The bytes of SingleFields(x), least significant first.
-Bytes4 FloatToBytes(double x);
 
 } // namespace morvane
