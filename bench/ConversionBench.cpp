@@ -71,8 +71,7 @@ void BM_ConvertLargestFile(benchmark::State& state)
     auto tables = std::make_unique<morvane::MeshTables>();
     morvane::RandomGenerator random(1);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            morvane::ConvertFile(folder.Gmt(), *tables, random, {}, morvane::FileCalls::System(), format));
+        benchmark::DoNotOptimize(morvane::ConvertFile(folder.Gmt(), *tables, random, {.format = format}));
     }
     SetBytes(state);
 }

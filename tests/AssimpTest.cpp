@@ -283,7 +283,7 @@ std::map<std::string, Material> Import(const std::string& gmt, Format format)
 {
     auto tables = std::make_unique<MeshTables>();
     RandomGenerator random(1);
-    const ConversionResult result = ConvertFile(gmt, *tables, random, {}, FileCalls::System(), format);
+    const ConversionResult result = ConvertFile(gmt, *tables, random, {.format = format});
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(result.output, 0);
     std::map<std::string, Material> materials;

@@ -68,7 +68,8 @@ Outcome Convert(const std::string& path, std::uint64_t seed = 1, const FileCalls
     RandomGenerator random(seed);
     try {
         run.result = ConvertFile(
-            path, *tables, random, [&](Stage s) { run.stages.push_back(s); }, calls, format);
+            path, *tables, random,
+            {.onStage = [&](Stage s) { run.stages.push_back(s); }, .calls = calls, .format = format});
     } catch (const InOutFailure& f) {
         run.failure = f.what();
         run.code = f.Code();

@@ -138,7 +138,7 @@ protected:
         RandomGenerator random(kSeed);
         std::string message;
         try {
-            ConvertFile(input_, *tables_, random, {}, injected.Calls(), GetParam());
+            ConvertFile(input_, *tables_, random, {.calls = injected.Calls(), .format = GetParam()});
         } catch (const Failure& failure) {
             message = failure.what();
         }

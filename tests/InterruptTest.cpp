@@ -69,7 +69,7 @@ protected:
             auto tables = std::make_unique<MeshTables>();
             RandomGenerator random(kSeed);
             try {
-                ConvertFile(dir_ / "car.gmt", *tables, random, {}, calls, GetParam());
+                ConvertFile(dir_ / "car.gmt", *tables, random, {.calls = calls, .format = GetParam()});
             } catch (...) {
             }
             ::_exit(0);
@@ -100,7 +100,7 @@ protected:
         WriteFile(reference / "car.gmt", gmt_);
         auto tables = std::make_unique<MeshTables>();
         RandomGenerator random(kSeed);
-        ConvertFile(reference / "car.gmt", *tables, random, {}, FileCalls::System(), GetParam());
+        ConvertFile(reference / "car.gmt", *tables, random, {.format = GetParam()});
         for (const std::string& name : outputs_) {
             const ByteVector bytes = ReadFile(dir_ / name);
             if (bytes != ReadFile(reference / name))

@@ -35,7 +35,7 @@ std::string ConvertMessage(const std::string& path, Format format)
     auto tables = std::make_unique<MeshTables>();
     RandomGenerator random(1);
     try {
-        ConvertFile(path, *tables, random, {}, FileCalls::System(), format);
+        ConvertFile(path, *tables, random, {.format = format});
     } catch (const Failure& failure) {
         return failure.what();
     }

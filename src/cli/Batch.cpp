@@ -26,8 +26,9 @@ FileOutcome ConvertOne(const BatchItem& item, std::size_t position, const BatchO
             return outcome;
         }
         RandomGenerator random(RandomGenerator::DeriveSeed(options.seed, position));
-        outcome.result = ConvertFile(item.path, tables, random, {}, FileCalls::System(), options.format,
-                                     item.destination, options.textures);
+        outcome.result = ConvertFile(
+            item.path, tables, random,
+            {.format = options.format, .destination = item.destination, .textures = options.textures});
     } catch (const Failure& failure) {
         outcome.failure = failure.what();
     } catch (const std::bad_alloc&) {

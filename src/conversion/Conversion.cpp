@@ -215,19 +215,18 @@ bool IsStream(const std::string& path)
 }
 
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
-                             const std::function<void(Stage)>& onStage, const FileCalls& calls, Format format,
-                             const Destination& destination, TextureStore* textures)
+                             const ConversionOptions& options)
 {
     const auto report = [&](Stage stage) {
-        if (onStage)
-            onStage(stage);
+        if (options.onStage)
+            options.onStage(stage);
     };
 
+    const Destination& destination = options.destination;
     const bool ownDestination = !destination.object.empty();
     // Standard input has no place to put an object beside.
     if (path == kStandardStream && !ownDestination)
         throw InOutFailure(InOutFailure::kInvalidFilename);
-    tables.BaseName = BaseName(path);
     report(Stage::Reading);
     std::optional<InputFile> file;
     std::optional<StreamInput> stream;
@@ -236,19 +235,20 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
     else if (ownDestination && IsStream(path))
         stream.emplace(path);
     else
-        file.emplace(path, calls);
+        file.emplace(path, options.calls);
     ReadGmtFile(file ? static_cast<InputChannel&>(*file) : *stream, tables);
 
     report(Stage::Writing);
     ConversionResult result;
-    result.output = ownDestination ? destination.object : tables.BaseName + std::string(Extension(format));
+    result.output = ownDestination ? destination.object : OutputPath(path, options.format);
     if (destination.makeFolders)
         MakeFoldersFor(result.output);
     GroupImages images;
-    if (textures != nullptr)
-        images = DeliverTextures(tables, format, path, result.output, *textures, calls, result.warnings);
-    WriteObject(tables, random, calls, format, result.output, file ? &*file : nullptr,
-                textures != nullptr ? &images : nullptr);
+    if (options.textures != nullptr)
+        images = DeliverTextures(tables, options.format, path, result.output, *options.textures,
+                                 options.calls, result.warnings);
+    WriteObject(tables, random, options.calls, options.format, result.output, file ? &*file : nullptr,
+                options.textures != nullptr ? &images : nullptr);
     report(Stage::Ready);
 
     result.points = tables.VertexTotal;

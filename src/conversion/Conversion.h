@@ -66,20 +66,27 @@ struct ConversionResult {
     std::vector<std::string> warnings;
 };
 
-// Converts the GMT file at `path` to the object `destination` names.
+// How one conversion runs, beyond the model it reads.
+struct ConversionOptions {
+    // Hears Reading before the input is opened, Writing once the model has
+    // been read and Ready once the object is in place.
+    std::function<void(Stage)> onStage;
+    const FileCalls& calls = FileCalls::System();
+    Format format = Format::Lwo;
+    Destination destination;
+    // When given, the model's pictures travel with it (TextureDelivery.h),
+    // in place before the object.
+    TextureStore* textures = nullptr;
+};
+
+// Converts the GMT file at `path` to the object `options.destination` names.
 // With a destination of its own a model that IsStream() is read as a stream,
-// waiting for its writer; standard input needs one. `onStage`
-// hears Reading before the input is opened, Writing once the model has been
-// read and Ready once the object is in place. Every failure propagates; the
-// input is never written to, and the object replaces an earlier file of its
-// name only once it is complete. An OBJ object and its library are both
-// complete before the library goes into place, then the object. Folders are
-// made, when asked, only once the model has been read. With `textures`, the
-// model's pictures travel with it (TextureDelivery.h), in place before the
-// object.
+// waiting for its writer; standard input needs one. Every failure
+// propagates; the input is never written to, and the object replaces an
+// earlier file of its name only once it is complete. An OBJ object and its
+// library are both complete before the library goes into place, then the
+// object. Folders are made, when asked, only once the model has been read.
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
-                             const std::function<void(Stage)>& onStage = {},
-                             const FileCalls& calls = FileCalls::System(), Format format = Format::Lwo,
-                             const Destination& destination = {}, TextureStore* textures = nullptr);
+                             const ConversionOptions& options = {});
 
 } // namespace morvane

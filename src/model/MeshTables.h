@@ -41,7 +41,6 @@ struct MeshTables {
     Word VertexTotal = 0;
     Word FaceCount = 0;
     Vec3 Origin{};
-    std::string BaseName;
 
     CheckedTable<Word, 0, kMaxGroups> GroupVertexCount;
     CheckedTable<Word, 0, kMaxGroups> GroupIndexCount;

@@ -66,16 +66,16 @@ TForm1::TForm1()
 
 void TForm1::Morvane(const std::string& path)
 {
-    morvane::ConvertFile(
-        path, *tables_, random_,
-        [this](morvane::Stage stage) {
-            // The one forced repaint: while the object is written the window
-            // shows the stage that has just ended.
-            if (stage == morvane::Stage::Writing)
-                Repaint();
-            Label5->SetCaption(morvane::StatusText(stage));
-        },
-        WindowFileCalls());
+    morvane::ConvertFile(path, *tables_, random_,
+                         {.onStage =
+                              [this](morvane::Stage stage) {
+                                  // The one forced repaint: while the object is written the
+                                  // window shows the stage that has just ended.
+                                  if (stage == morvane::Stage::Writing)
+                                      Repaint();
+                                  Label5->SetCaption(morvane::StatusText(stage));
+                              },
+                          .calls = WindowFileCalls()});
 }
 
 void TForm1::Label1Click()

@@ -136,7 +136,7 @@ void Convert(const std::string& gmt, Format format, MeshTables& tables, bool tex
     RandomGenerator random(kSeed);
     TextureStore pictures({}, PictureKindOf(format));
     const ConversionResult result =
-        ConvertFile(gmt, tables, random, {}, FileCalls::System(), format, {}, textured ? &pictures : nullptr);
+        ConvertFile(gmt, tables, random, {.format = format, .textures = textured ? &pictures : nullptr});
     if (!result.warnings.empty())
         throw Failure(result.warnings.front());
 }
