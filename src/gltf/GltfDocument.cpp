@@ -6,13 +6,12 @@
 #include "gltf/JsonWriter.h"
 #include "model/ImageNames.h"
 
+#include <array>
 #include <cstdint>
 
 namespace morvane::gltf {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The game's colours are plain diffuse colours: no metal, fully opaque.
 constexpr double kOpaque = 1.0;
@@ -296,9 +295,9 @@ std::string ImageUri(std::string_view name)
         if (IsUnreserved(byte)) {
             uri.push_back(c);
         } else {
+            const std::array<char, 2> digits = HexDigits(byte);
             uri.push_back('%');
-            uri.push_back(kHexDigits[byte >> 4]);
-            uri.push_back(kHexDigits[byte & 0xF]);
+            uri.append(digits.data(), digits.size());
         }
     }
     return uri;

@@ -1,5 +1,6 @@
 #include "gltf/JsonWriter.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -7,7 +8,6 @@ namespace morvane {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::uint8_t kFirstPrintable = 0x20;
 
 } // namespace
@@ -74,9 +74,9 @@ void JsonWriter::String(std::string_view utf8)
             out_.Put('\\');
             out_.Put(byte);
         } else if (byte < kFirstPrintable) {
+            const std::array<char, 2> digits = HexDigits(byte);
             out_.Put("\\u00");
-            out_.Put(static_cast<std::uint8_t>(kHexDigits[byte >> 4]));
-            out_.Put(static_cast<std::uint8_t>(kHexDigits[byte & 0xF]));
+            out_.Put(std::string_view(digits.data(), digits.size()));
         } else {
             out_.Put(byte);
         }

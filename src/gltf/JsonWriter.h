@@ -7,9 +7,18 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace morvane {
+
+// A byte as two hexadecimal digits in capitals, as the escapes of JSON
+// (\u00XX) and of a URI (%XX) write it.
+constexpr std::array<char, 2> HexDigits(std::uint8_t byte)
+{
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    return {digits[byte >> 4], digits[byte & 0xFu]};
+}
 
 class JsonWriter {
 public:
