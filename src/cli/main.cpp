@@ -170,24 +170,45 @@ std::optional<std::string> CheckOutput(const std::vector<std::string>& paths, co
     return std::nullopt;
 }
 
-int Run(int argc, char** argv, const morvane::ConsoleSession& console)
-{
-    CLI::App app("Converts GTR models (.gmt) into LightWave objects (LWO2), OBJ or glTF.", kProgram);
-    std::vector<std::string> named;
+// What a run converts and how, once its command line is read and checked.
+struct Request {
     morvane::cli::BatchOptions options;
-    std::optional<std::string> seedText;
+    // The models named, wildcards expanded.
+    std::vector<std::string> paths;
+    // The patterns among `paths` that matched no file.
+    std::vector<std::string> unmatched;
     std::string output;
+    morvane::Placement placement = morvane::Placement::Beside;
     bool quiet = false;
+    // The batch's pictures when they travel with the objects: options.textures.
+    std::optional<morvane::TextureStore> pictures;
+};
+
+// The command line as CLI11 reads it, before it is checked.
+struct GivenOptions {
+    std::vector<std::string> named;
+    std::optional<std::string> seedText;
+    std::string format = "lwo";
+    bool textures = false;
+    std::vector<std::string> textureFolders;
+};
+
+// The options and their help. What needs no checking goes straight into
+// `request`.
+void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
+{
+    morvane::cli::BatchOptions& options = request.options;
     // As in GNU tools, an option given twice takes its last value.
     constexpr auto kLastWins = CLI::MultiOptionPolicy::TakeLast;
-    app.add_option("PATH", named, "A .gmt file, a folder whose .gmt files are all converted, or - for standard input")
+    app.add_option("PATH", given.named,
+                   "A .gmt file, a folder whose .gmt files are all converted, or - for standard input")
         ->required();
-    app.add_option("-o,--output", output,
+    app.add_option("-o,--output", request.output,
                    "Where the object goes: a file for one model (its extension chooses the format), a folder "
                    "for several, or - for standard output")
         ->multi_option_policy(kLastWins);
     app.add_flag("-k,--keep-going", options.keepGoing, "Go on with the other files after a failure");
-    app.add_option("--seed", seedText, "Seed of the surface colours, for reproducible output: 0 to 2^64 - 1")
+    app.add_option("--seed", given.seedText, "Seed of the surface colours, for reproducible output: 0 to 2^64 - 1")
         ->multi_option_policy(kLastWins)
         ->check(CLI::Validator(
             [](const std::string& text) {
@@ -200,18 +221,15 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     app.add_option("-j,--jobs", options.jobs, "Convert up to N files at once (default: one per core)")
         ->multi_option_policy(kLastWins)
         ->check(CLI::Range(std::size_t{1}, kMaxJobs));
-    std::string format = "lwo";
-    app.add_option("--format", format,
+    app.add_option("--format", given.format,
                    "Output format: lwo (default), obj (with its .mtl) or gltf (.glb), in any letter case; glb is gltf")
         ->multi_option_policy(kLastWins)
         ->check(CLI::IsMember(kFormatNames, CLI::ignore_case));
-    app.add_flag("-q,--quiet", quiet, "Print nothing for the files that convert");
-    bool textures = false;
-    std::vector<std::string> textureFolders;
+    app.add_flag("-q,--quiet", request.quiet, "Print nothing for the files that convert");
     app.add_flag(
-        "--textures", textures,
+        "--textures", given.textures,
         "Deliver each model's pictures with it: TGA files for lwo, PNG files for obj, embedded for gltf");
-    app.add_option("--texture-dir", textureFolders,
+    app.add_option("--texture-dir", given.textureFolders,
                    "Also look for pictures in DIR, after the model's folder (repeatable; implies --textures)")
         ->type_name("DIR")
         ->allow_extra_args(false);
@@ -224,7 +242,51 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
         "objects go into the folder -o names, each folder named keeping its name and its tree.\n"
         "Exit status: 0 all converted, 1 a file failed, 2 usage error, 128 + N ended by signal N\n"
         "(141 when standard output was closed).");
+}
 
+// Settles what the options give together into `request`: the paths, the
+// seed, the format, where the objects go and the pictures. Returns the exit
+// status of a usage error.
+std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request& request)
+{
+    morvane::cli::BatchOptions& options = request.options;
+    for (morvane::CommandLinePath& expanded : morvane::ExpandWildcards(given.named)) {
+        if (expanded.unmatched)
+            request.unmatched.push_back(expanded.path);
+        request.paths.push_back(std::move(expanded.path));
+    }
+    options.seed = given.seedText ? *morvane::ParseSeed(*given.seedText) : morvane::ClockSeed();
+    std::transform(given.format.begin(), given.format.end(), given.format.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    options.format = kFormatNames.at(given.format);
+    request.placement = morvane::ChoosePlacement(request.paths, request.output);
+    if (const auto problem =
+            CheckOutput(request.paths, request.output, request.placement, formatGiven, options.format))
+        return UsageError(*problem);
+    // A misspelt folder would otherwise find nothing without a word. Checked
+    // here rather than by CLI11, whose check passes any name on Windows.
+    for (const std::string& folder : given.textureFolders) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(morvane::PathFromUtf8(folder), error))
+            return UsageError("--texture-dir: " + folder + ": not a folder");
+    }
+    if (given.textures || !given.textureFolders.empty()) {
+        request.pictures.emplace(std::move(given.textureFolders), morvane::PictureKindOf(options.format));
+        options.textures = &*request.pictures;
+    }
+    // The object itself is on standard output: no report line goes there.
+    request.quiet = request.quiet || request.placement == morvane::Placement::StandardOutput;
+    return std::nullopt;
+}
+
+// Reads the command line into `request`. Returns the exit status when the
+// run ends here: help, the version or a usage error.
+std::optional<int> ReadOptions(int argc, char** argv, const morvane::ConsoleSession& console,
+                               Request& request)
+{
+    CLI::App app("Converts GTR models (.gmt) into LightWave objects (LWO2), OBJ or glTF.", kProgram);
+    GivenOptions given;
+    DefineOptions(app, given, request);
     try {
         std::vector<std::string> arguments = console.Arguments(argc, argv);
         std::reverse(arguments.begin(), arguments.end()); // the order CLI11 takes them in
@@ -236,60 +298,49 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     } catch (const CLI::ParseError& e) {
         return UsageError(e.what());
     }
-    std::vector<std::string> paths;
-    std::vector<std::string> unmatched;
-    for (morvane::CommandLinePath& expanded : morvane::ExpandWildcards(named)) {
-        if (expanded.unmatched)
-            unmatched.push_back(expanded.path);
-        paths.push_back(std::move(expanded.path));
-    }
-    options.seed = seedText ? *morvane::ParseSeed(*seedText) : morvane::ClockSeed();
-    std::transform(format.begin(), format.end(), format.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    options.format = kFormatNames.at(format);
-    const morvane::Placement placement = morvane::ChoosePlacement(paths, output);
-    if (const auto problem = CheckOutput(paths, output, placement, app.count("--format") > 0, options.format))
-        return UsageError(*problem);
-    // A misspelt folder would otherwise find nothing without a word. Checked
-    // here rather than by CLI11, whose check passes any name on Windows.
-    for (const std::string& folder : textureFolders) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(morvane::PathFromUtf8(folder), error))
-            return UsageError("--texture-dir: " + folder + ": not a folder");
-    }
-    std::optional<morvane::TextureStore> pictures;
-    if (textures || !textureFolders.empty()) {
-        pictures.emplace(std::move(textureFolders), morvane::PictureKindOf(options.format));
-        options.textures = &*pictures;
-    }
+    return SettleOptions(given, app.count("--format") > 0, request);
+}
 
-    std::vector<morvane::BatchItem> batch = morvane::ExpandPaths(paths);
-    // A pattern that matched nothing names no file, at its place.
+// The items the request names, each with the place of its object; a pattern
+// that matched nothing names no file, at its place.
+std::vector<morvane::BatchItem> PlanBatch(const Request& request)
+{
+    std::vector<morvane::BatchItem> batch = morvane::ExpandPaths(request.paths);
     for (morvane::BatchItem& item : batch) {
-        if (std::find(unmatched.begin(), unmatched.end(), item.path) != unmatched.end())
+        if (std::ranges::find(request.unmatched, item.path) != request.unmatched.end())
             item.failure = morvane::InOutMessage(morvane::InOutFailure::kFileNotFound);
     }
-    morvane::PlaceObjects(batch, placement, output, options.format);
-    morvane::FindSharedOutputs(batch, options.format);
+    morvane::PlaceObjects(batch, request.placement, request.output, request.options.format);
+    morvane::FindSharedOutputs(batch, request.options.format);
+    return batch;
+}
+
+// Warns, before anything is written, of each object that two models write.
+void WarnOfSharedOutputs(const std::vector<morvane::BatchItem>& batch, morvane::Format format)
+{
     for (const morvane::BatchItem& item : batch) {
         if (item.sharesOutputWith != morvane::kNoPosition)
             std::cerr << kProgram << ": warning: " << batch[item.sharesOutputWith].path << " and "
-                      << item.path << " both write " << morvane::ObjectPath(item, options.format)
+                      << item.path << " both write " << morvane::ObjectPath(item, format)
                       << "; the later one replaces the earlier.\n";
     }
+}
 
-    // The object itself is on standard output: no report line goes there.
-    quiet = quiet || placement == morvane::Placement::StandardOutput;
+// Converts the batch, with a report line for each object made (unless
+// quiet), its warnings and each failure; returns the exit status.
+int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request& request,
+                     const morvane::ConsoleSession& console)
+{
     ReportOutput out;
-    Progress progress(batch.size(), quiet, console);
+    Progress progress(batch.size(), request.quiet, console);
     progress.Show(0);
     const std::size_t failures = morvane::cli::RunBatch(
-        batch, options, [&](std::size_t position, const morvane::cli::FileOutcome& outcome) {
+        batch, request.options, [&](std::size_t position, const morvane::cli::FileOutcome& outcome) {
             progress.Clear();
             if (outcome.result) {
                 for (const std::string& warning : outcome.result->warnings)
                     std::cerr << kProgram << ": warning: " << outcome.input << ": " << warning << '\n';
-                if (!quiet) {
+                if (!request.quiet) {
                     const auto& r = *outcome.result;
                     out.Line(outcome.input + " -> " + r.output + " (" + std::to_string(r.points) +
                              " points, " + std::to_string(r.triangles) + " triangles, " +
@@ -301,6 +352,16 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
             progress.Show(position + 1);
         });
     return failures == 0 && !out.Failed() ? 0 : kExitFailed;
+}
+
+int Run(int argc, char** argv, const morvane::ConsoleSession& console)
+{
+    Request request;
+    if (const std::optional<int> status = ReadOptions(argc, argv, console, request))
+        return *status;
+    const std::vector<morvane::BatchItem> batch = PlanBatch(request);
+    WarnOfSharedOutputs(batch, request.options.format);
+    return ConvertAndReport(batch, request, console);
 }
 
 } // namespace
