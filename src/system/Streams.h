@@ -15,8 +15,9 @@ namespace morvane {
 
 // Whether `path` names a device by where it lies, whatever it leads to:
 // below /dev (but for /dev/shm, which holds ordinary files) or /proc on
-// POSIX, as /dev/stdin does even when it leads to a regular file; a \\.\
-// device path on Windows. Nothing may be made beside it.
+// POSIX, as /dev/stdin does even when it leads to a regular file; a device
+// path on Windows, \\.\ and a name (as \\.\NUL). Nothing may be made
+// beside it.
 bool NamesADevice(const std::string& path);
 
 class StreamInput final : public InputChannel {
