@@ -341,6 +341,10 @@ LRESULT CALLBACK LabelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
 
 } // namespace
 
+// Here rather than in the shared window/Forms.cpp, because only here is
+// Native complete: a unique_ptr of an incomplete type can be neither
+// destroyed nor initialised in a constructor, which destroys it again when
+// a later step fails.
 Control::Control(Form& form, std::string name, std::unique_ptr<Native> native)
     : form_(form), name_(std::move(name)), native_(std::move(native))
 {
