@@ -70,10 +70,10 @@ struct ConversionResult {
 struct ConversionOptions {
     // Hears Reading before the input is opened, Writing once the model has
     // been read and Ready once the object is in place.
-    std::function<void(Stage)> onStage;
+    std::function<void(Stage)> onStage = {};
     const FileCalls& calls = FileCalls::System();
     Format format = Format::Lwo;
-    Destination destination;
+    Destination destination = {};
     // When given, the model's pictures travel with it (TextureDelivery.h),
     // in place before the object.
     TextureStore* textures = nullptr;
