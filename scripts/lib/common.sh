@@ -21,31 +21,21 @@ fail() {
 #   configure BUILD [OPTION...] [-- NEEDED...]
 # A new folder gets the OPTIONs (its build type, its compilers) and the
 # NEEDED ones; a folder configured before, perhaps for something else, keeps
-# its options and is configured again only when it lacks one of the NEEDED
-# (-DNAME=VALUE), so that a run on a ready build starts at once.
+# its options and is configured again with the NEEDED ones, if any, which
+# also brings it up to date with the tree's CMake files.
 configure() {
-    local build="$1" options=() needed=() option name value
+    local build="$1" options=()
     shift
     while (($#)) && [[ "$1" != -- ]]; do
         options+=("$1")
         shift
     done
     (($#)) && shift
-    needed=("$@")
     if [[ ! -f "$build/CMakeCache.txt" ]]; then
-        cmake -S "$root" -B "$build" "${options[@]}" "${needed[@]}" >/dev/null
-        return
+        cmake -S "$root" -B "$build" "${options[@]}" "$@" >/dev/null
+    elif (($#)); then
+        cmake -S "$root" -B "$build" "$@" >/dev/null
     fi
-    for option in "${needed[@]}"; do
-        name="${option#-D}"
-        value="${name#*=}"
-        name="${name%%=*}"
-        name="${name%%:*}"
-        if [[ "$(sed -n "s/^$name:[A-Z]*=//p" "$build/CMakeCache.txt")" != "$value" ]]; then
-            cmake -S "$root" -B "$build" "${needed[@]}" >/dev/null
-            return
-        fi
-    done
 }
 
 # Builds the TARGETs of BUILD, or all of it, $jobs at a time:
