@@ -1,6 +1,6 @@
 // The names of the temporary files that exist while objects are written, for
 // an interrupted run to remove. Whoever creates, renames or removes such a
-// file does so while holding a TemporaryNames: so the interrupt, whichever
+// file does so while holding a TemporaryListLock: so the interrupt, whichever
 // thread it runs on, finds each temporary either not yet made or listed, and
 // either listed or gone. On POSIX the holder's thread has the interrupt
 // signals blocked meanwhile; on Windows the interrupt runs on a thread of
@@ -11,14 +11,16 @@
 
 namespace morvane {
 
-class TemporaryNames {
+// The lock on the list: only its holder may change the list, or create,
+// rename or remove a listed file.
+class TemporaryListLock {
 public:
     // Takes the list (on POSIX, blocking the interrupts on this thread first).
-    TemporaryNames();
+    TemporaryListLock();
     // Gives the list back.
-    ~TemporaryNames();
-    TemporaryNames(const TemporaryNames&) = delete;
-    TemporaryNames& operator=(const TemporaryNames&) = delete;
+    ~TemporaryListLock();
+    TemporaryListLock(const TemporaryListLock&) = delete;
+    TemporaryListLock& operator=(const TemporaryListLock&) = delete;
 
     // Lists the file named by `*path`, which must stay where it is and
     // unchanged until it is removed from the list. False when the list is

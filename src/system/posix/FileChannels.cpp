@@ -45,11 +45,11 @@ struct OutputFile::Native {
     bool LinkAsTarget();
     // Gives the finished unnamed file a fresh name beside the target, listed
     // for the rename.
-    void NameTemporary(TemporaryNames& names);
+    void NameTemporary(TemporaryListLock& list);
     void CopyOverTarget();
     // Moves the closed temporary onto the target, or copies the held object
     // over it.
-    void Place(TemporaryNames& names);
+    void Place(TemporaryListLock& list);
     // The steps of CommitTogether.
     static bool LinkAllAsTargets(std::initializer_list<OutputFile*> files);
     static void UnlinkTargets(std::initializer_list<OutputFile*> files);
@@ -188,14 +188,14 @@ int OutputFile::Native::CreateTemporary()
             return errno;
     }
 
-    TemporaryNames names;
+    TemporaryListLock list;
     file = posix::OpenNamed(folder, temporary);
     if (file == kNoFile) {
         const int error = errno;
         temporary.clear();
         return error;
     }
-    if (!names.Add(&temporary)) {
+    if (!list.Add(&temporary)) {
         ::unlink(temporary.c_str());
         temporary.clear();
         ::close(file);
@@ -217,9 +217,9 @@ void OutputFile::Native::RemoveTemporary()
 {
     if (temporary.empty())
         return;
-    TemporaryNames names;
+    TemporaryListLock list;
     ::unlink(temporary.c_str());
-    names.Remove(&temporary);
+    list.Remove(&temporary);
     temporary.clear();
 }
 
@@ -267,7 +267,7 @@ bool OutputFile::Native::LinkAsTarget()
     return false;
 }
 
-void OutputFile::Native::NameTemporary(TemporaryNames& names)
+void OutputFile::Native::NameTemporary(TemporaryListLock& list)
 {
     const std::string folder = posix::FolderOf(target);
     for (int attempt = 0; attempt < posix::kNameAttempts; ++attempt) {
@@ -275,7 +275,7 @@ void OutputFile::Native::NameTemporary(TemporaryNames& names)
         const int error = posix::NameUnnamed(file, name);
         if (error == 0) {
             temporary = std::move(name);
-            if (!names.Add(&temporary))
+            if (!list.Add(&temporary))
                 throw SystemFailure(EMFILE, target);
             return;
         }
@@ -293,14 +293,14 @@ void OutputFile::Native::CopyOverTarget()
     CloseTemporary();
 }
 
-void OutputFile::Native::Place(TemporaryNames& names)
+void OutputFile::Native::Place(TemporaryListLock& list)
 {
     if (inPlace) {
         CopyOverTarget();
     } else if (!temporary.empty()) {
         if (calls.rename(temporary, target) != 0)
             throw SystemFailure(errno, target);
-        names.Remove(&temporary);
+        list.Remove(&temporary);
         temporary.clear();
     }
     committed = true;
@@ -318,9 +318,9 @@ bool OutputFile::Native::LinkAllAsTargets(std::initializer_list<OutputFile*> fil
     }
     bool linked = true;
     {
-        std::optional<TemporaryNames> held;
+        std::optional<TemporaryListLock> lock;
         if (files.size() > 1)
-            held.emplace();
+            lock.emplace();
         for (OutputFile* file : files)
             linked = linked && file->native_->LinkAsTarget();
         // Another program made one of the targets meanwhile: take ours back
@@ -364,10 +364,10 @@ void OutputFile::CommitTogether(std::initializer_list<OutputFile*> files)
     for (const OutputFile* file : files)
         naming = naming || file->native_->unnamed;
     if (naming) {
-        TemporaryNames names;
+        TemporaryListLock list;
         for (OutputFile* file : files) {
             if (file->native_->unnamed)
-                file->native_->NameTemporary(names);
+                file->native_->NameTemporary(list);
         }
     }
     for (OutputFile* file : files) {
@@ -375,9 +375,9 @@ void OutputFile::CommitTogether(std::initializer_list<OutputFile*> files)
             file->native_->CloseTemporary();
     }
     // The copies in place are short; an interrupt waits for them too.
-    TemporaryNames names;
+    TemporaryListLock list;
     for (OutputFile* file : files)
-        file->native_->Place(names);
+        file->native_->Place(list);
 }
 
 bool OutputFile::CommitUnlessPresent()
@@ -401,7 +401,7 @@ bool OutputFile::CommitUnlessPresent()
         return true;
     }
     native.CloseTemporary();
-    TemporaryNames names;
+    TemporaryListLock list;
     // A new link fails where the name is taken, as a rename would not.
     if (::link(native.temporary.c_str(), target_.c_str()) != 0) {
         const int error = errno;
@@ -419,7 +419,7 @@ bool OutputFile::CommitUnlessPresent()
     } else {
         ::unlink(native.temporary.c_str());
     }
-    names.Remove(&native.temporary);
+    list.Remove(&native.temporary);
     native.temporary.clear();
     native.committed = true;
     return true;

@@ -29,14 +29,14 @@ void Give() noexcept
 
 } // namespace
 
-TemporaryNames::TemporaryNames()
+TemporaryListLock::TemporaryListLock()
 {
     const sigset_t interrupts = posix::InterruptSet();
     pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
     Take();
 }
 
-TemporaryNames::~TemporaryNames()
+TemporaryListLock::~TemporaryListLock()
 {
     Give();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);

@@ -77,7 +77,7 @@ struct OutputFile::Native {
 
     void CloseTemporary();
     // Moves the closed temporary onto the target.
-    void Place(TemporaryNames& names);
+    void Place(TemporaryListLock& list);
 
     const FileCalls& calls;
     const std::string& target;
@@ -211,13 +211,13 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const In
         const std::wstring wide = LongSystemPath(folder + TemporaryName(static_cast<std::uint64_t>(attempt)));
         // Listed as it is made, for an interrupt to remove; which it can
         // while a worker writes to it, as the file shares its deletion.
-        TemporaryNames names;
+        TemporaryListLock list;
         const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             native.file = file;
             native.temporary = Utf8FromWide(wide);
-            names.Add(&native.temporary);
+            list.Add(&native.temporary);
             break;
         }
         const DWORD error = ::GetLastError();
@@ -233,10 +233,10 @@ OutputFile::~OutputFile()
     if (native.file != kNoFile)
         calls_.close(native.file);
     if (!native.committed && !native.temporary.empty()) {
-        TemporaryNames names;
+        TemporaryListLock list;
         if (const std::optional<std::wstring> temporary = WideFromUtf8(native.temporary))
             ::DeleteFileW(temporary->c_str());
-        names.Remove(&native.temporary);
+        list.Remove(&native.temporary);
     }
 }
 
@@ -261,11 +261,11 @@ void OutputFile::Native::CloseTemporary()
         throw SystemFailure(static_cast<int>(::GetLastError()), target);
 }
 
-void OutputFile::Native::Place(TemporaryNames& names)
+void OutputFile::Native::Place(TemporaryListLock& list)
 {
     if (calls.rename(temporary, target) != 0)
         throw SystemFailure(static_cast<int>(::GetLastError()), target);
-    names.Remove(&temporary);
+    list.Remove(&temporary);
     temporary.clear();
     committed = true;
 }
@@ -278,9 +278,9 @@ void OutputFile::CommitTogether(std::initializer_list<OutputFile*> files)
         file->Flush();
     for (OutputFile* file : files)
         file->native_->CloseTemporary();
-    TemporaryNames names;
+    TemporaryListLock list;
     for (OutputFile* file : files)
-        file->native_->Place(names);
+        file->native_->Place(list);
 }
 
 bool OutputFile::CommitUnlessPresent()
@@ -294,7 +294,7 @@ bool OutputFile::CommitUnlessPresent()
     const std::optional<std::wstring> to = WideFromUtf8(target_);
     if (!from || !to)
         throw SystemFailure(ERROR_INVALID_NAME, target_);
-    TemporaryNames names;
+    TemporaryListLock list;
     // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is
     // taken.
     if (!::MoveFileExW(from->c_str(), to->c_str(), 0)) {
@@ -303,7 +303,7 @@ bool OutputFile::CommitUnlessPresent()
             return false;
         throw SystemFailure(static_cast<int>(error), target_);
     }
-    names.Remove(&native.temporary);
+    list.Remove(&native.temporary);
     native.temporary.clear();
     native.committed = true;
     return true;
