@@ -6,6 +6,7 @@
 #include "system/Temporaries.h"
 #include "system/posix/Folders.h"
 #include "system/posix/LinkPolicy.h"
+#include "system/posix/ProcessIdentity.h"
 #include "system/posix/TemporaryFiles.h"
 
 #include <cerrno>
@@ -165,7 +166,7 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const In
     if (replacing_) {
         // As a careful editor saves: the owner and group of the replaced file
         // where the process may give them (root), else at least its group.
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+        if ((st.st_uid != posix::EffectiveUser() || st.st_gid != posix::EffectiveGroup()) &&
             ::fchown(native.file, st.st_uid, st.st_gid) != 0)
             static_cast<void>(::fchown(native.file, static_cast<uid_t>(-1), st.st_gid));
     }

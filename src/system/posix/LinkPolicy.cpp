@@ -2,6 +2,7 @@
 
 #include "system/FileChannels.h"
 #include "system/posix/Folders.h"
+#include "system/posix/ProcessIdentity.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -23,7 +24,7 @@ bool MayFollow(const std::string& link, const struct stat& linkStat)
     if (::stat(FolderOf(link).c_str(), &folder) != 0)
         return false;
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return !shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid;
+    return !shared || linkStat.st_uid == EffectiveUser() || linkStat.st_uid == folder.st_uid;
 }
 
 std::string LinkText(const std::string& link, std::size_t size)

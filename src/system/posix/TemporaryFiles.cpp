@@ -1,6 +1,7 @@
 #include "system/posix/TemporaryFiles.h"
 
 #include "core/Random.h"
+#include "system/posix/ProcessIdentity.h"
 
 #include <atomic>
 #include <cerrno>
@@ -60,7 +61,7 @@ std::string CandidateName(const std::string& folder)
     static std::atomic<std::uint64_t> drawn{0};
     const auto clock =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::uint64_t bits = RandomGenerator::DeriveSeed(clock ^ static_cast<std::uint64_t>(::getpid()), drawn++);
+    std::uint64_t bits = RandomGenerator::DeriveSeed(clock ^ static_cast<std::uint64_t>(ProcessNumber()), drawn++);
     std::string name = folder + std::string(kTemporaryPrefix);
     for (std::size_t i = 0; i < kNameLength; ++i) {
         name += kNameCharacters[bits % kNameCharacters.size()];
