@@ -3,8 +3,8 @@
 // one that replaces a file is named first and renamed over it.
 #include "system/FileChannels.h"
 
+#include "system/FileIdentity.h"
 #include "system/Temporaries.h"
-#include "system/posix/Folders.h"
 #include "system/posix/LinkPolicy.h"
 #include "system/posix/ProcessIdentity.h"
 #include "system/posix/TemporaryFiles.h"
@@ -178,7 +178,7 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const In
 
 int OutputFile::Native::CreateTemporary()
 {
-    const std::string folder = posix::FolderOf(target);
+    const std::string folder = FolderPart(target);
     if (calls.unnamedTemporaries) {
         file = posix::OpenUnnamed(folder);
         if (file != kNoFile) {
@@ -270,7 +270,7 @@ bool OutputFile::Native::LinkAsTarget()
 
 void OutputFile::Native::NameTemporary(TemporaryListLock& list)
 {
-    const std::string folder = posix::FolderOf(target);
+    const std::string folder = FolderPart(target);
     for (int attempt = 0; attempt < posix::kNameAttempts; ++attempt) {
         std::string name = posix::CandidateName(folder);
         const int error = posix::NameUnnamed(file, name);

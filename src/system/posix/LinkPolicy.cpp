@@ -1,7 +1,7 @@
 #include "system/posix/LinkPolicy.h"
 
 #include "system/FileChannels.h"
-#include "system/posix/Folders.h"
+#include "system/FileIdentity.h"
 #include "system/posix/ProcessIdentity.h"
 
 #include <cerrno>
@@ -21,7 +21,7 @@ constexpr int kMaxLinkHops = 40;
 bool MayFollow(const std::string& link, const struct stat& linkStat)
 {
     struct stat folder {};
-    if (::stat(FolderOf(link).c_str(), &folder) != 0)
+    if (::stat(FolderPart(link).c_str(), &folder) != 0)
         return false;
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
     return !shared || linkStat.st_uid == EffectiveUser() || linkStat.st_uid == folder.st_uid;
@@ -55,7 +55,7 @@ std::string FollowLinks(std::string path, struct stat& st, bool& exists)
         if (!MayFollow(path, st))
             throw SystemFailure(EACCES, path);
         std::string target = LinkText(path, static_cast<std::size_t>(st.st_size) + 1);
-        path = target.starts_with('/') ? std::move(target) : FolderOf(path) + "/" + target;
+        path = target.starts_with('/') ? std::move(target) : FolderPart(path) + "/" + target;
     }
 }
 

@@ -1,7 +1,7 @@
 // The I/O failures of errno values.
 #include "system/FileChannels.h"
 
-#include "system/posix/Folders.h"
+#include "system/FileIdentity.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -22,7 +22,7 @@ InOutFailure SystemFailure(int error, const std::string& path)
 {
     switch (error) {
     case ENOENT:
-        return InOutFailure(IsFolder(posix::FolderOf(path)) ? InOutFailure::kFileNotFound
+        return InOutFailure(IsFolder(FolderPart(path)) ? InOutFailure::kFileNotFound
                                                             : InOutFailure::kInvalidFilename);
     case ENOTDIR:
     case ENAMETOOLONG:
