@@ -23,7 +23,7 @@ InOutFailure SystemFailure(int error, const std::string& path)
     switch (error) {
     case ENOENT:
         return InOutFailure(IsFolder(FolderPart(path)) ? InOutFailure::kFileNotFound
-                                                            : InOutFailure::kInvalidFilename);
+                                                       : InOutFailure::kInvalidFilename);
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:

@@ -61,7 +61,8 @@ std::string CandidateName(const std::string& folder)
     static std::atomic<std::uint64_t> drawn{0};
     const auto clock =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::uint64_t bits = RandomGenerator::DeriveSeed(clock ^ static_cast<std::uint64_t>(ProcessNumber()), drawn++);
+    std::uint64_t bits =
+        RandomGenerator::DeriveSeed(clock ^ static_cast<std::uint64_t>(ProcessNumber()), drawn++);
     std::string name = folder + std::string(kTemporaryPrefix);
     for (std::size_t i = 0; i < kNameLength; ++i) {
         name += kNameCharacters[bits % kNameCharacters.size()];

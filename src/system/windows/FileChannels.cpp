@@ -151,7 +151,8 @@ void InputFile::Close()
 }
 
 OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const InputFile* source)
-    : OutputChannel(calls.outputBuffer), calls_(calls), target_(path), native_(std::make_unique<Native>(*this))
+    : OutputChannel(calls.outputBuffer), calls_(calls), target_(path),
+      native_(std::make_unique<Native>(*this))
 {
     const std::wstring target = SystemPath(target_);
     // Opening follows symbolic links and junctions to the file at their end,
