@@ -136,12 +136,8 @@ protected:
     {
         InjectedCalls injected(injection);
         RandomGenerator random(kSeed);
-        std::string message;
-        try {
-            ConvertFile(input_, *tables_, random, {}, injected.Calls(), GetParam());
-        } catch (const Failure& failure) {
-            message = failure.what();
-        }
+        const std::string message =
+            FailureMessage([&] { ConvertFile(input_, *tables_, random, {}, injected.Calls(), GetParam()); });
         if (calls != nullptr)
             *calls = injected.Count(counted);
         return message;

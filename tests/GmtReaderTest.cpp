@@ -19,6 +19,7 @@ namespace {
 
 using test::BuildGmt;
 using test::ByteVector;
+using test::FailureMessage;
 using test::GmtGroup;
 using test::GmtModel;
 using test::ReadModel;
@@ -287,12 +288,7 @@ TEST(GmtReader, FaceLimit)
     EXPECT_EQ(t->FaceCount, 65535);
 
     m.groups[1].strip.push_back(1);
-    try {
-        ReadModel(m);
-        ADD_FAILURE() << "no failure";
-    } catch (const OverflowFailure& failure) {
-        EXPECT_STREQ(failure.what(), "Integer overflow");
-    }
+    EXPECT_EQ(FailureMessage<OverflowFailure>([&] { ReadModel(m); }), "Integer overflow");
 }
 
 TEST(GmtReader, StripIndexPastItsGroupIsARangeFailure)
@@ -300,12 +296,7 @@ TEST(GmtReader, StripIndexPastItsGroupIsARangeFailure)
     GmtModel m;
     m.groups = {StripGroup(3), StripGroup(3)};
     m.groups[0].strip = {0, 1, 3}; // 3 would be group 2's first point
-    try {
-        ReadModel(m);
-        ADD_FAILURE() << "no failure";
-    } catch (const RangeFailure& failure) {
-        EXPECT_STREQ(failure.what(), "Range check error");
-    }
+    EXPECT_EQ(FailureMessage<RangeFailure>([&] { ReadModel(m); }), "Range check error");
 }
 
 TEST(GmtReader, CountsThatPromiseMoreThanTheFileHolds)

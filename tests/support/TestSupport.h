@@ -5,6 +5,7 @@
 
 #include "Bytes.h"
 #include "Containers.h"
+#include "FailureMessage.h"
 #include "GmtBuilder.h"
 #include "conversion/Conversion.h"
 #include "model/MeshTables.h"
