@@ -209,12 +209,10 @@ std::optional<std::string> AsAnotherUserThanRoot(const TempDir& dir)
     return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 }
 
+// The two groups, a different model for each `variant`.
 GmtModel Model(std::size_t variant)
 {
-    GmtModel m;
-    m.groups = {test::StripGroup(3 + variant, "paint"), test::StripGroup(4, "glass")};
-    m.groups[0].textures = {"paint.dds"};
-    return m;
+    return test::TwoGroups(4 + variant);
 }
 
 ByteVector Truncated()

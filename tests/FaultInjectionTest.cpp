@@ -94,16 +94,6 @@ private:
     std::array<bool, 2> interruptPending_{};
 };
 
-// Two groups, one of them textured: every chunk kind of the object.
-GmtModel SmallModel()
-{
-    GmtModel model;
-    GmtGroup body = StripGroup(4, "body");
-    body.textures = {"paint.dds"};
-    model.groups = {body, StripGroup(3, "trim")};
-    return model;
-}
-
 class FaultInjection : public ::testing::TestWithParam<Format> {
 protected:
     void SetUp() override
@@ -168,7 +158,7 @@ protected:
     TempDir dir_;
     std::string input_ = dir_ / "car.gmt";
     std::vector<std::string> outputs_ = OutputNames("car", GetParam());
-    ByteVector gmt_ = BuildGmt(SmallModel());
+    ByteVector gmt_ = BuildGmt(TwoGroups());
     std::unique_ptr<MeshTables> tables_ = std::make_unique<MeshTables>();
 };
 

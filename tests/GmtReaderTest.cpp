@@ -43,17 +43,16 @@ void ExpectReadBeyondEnd(const ByteVector& bytes, const std::string& what)
     }
 }
 
+// The two groups with an origin off zero, and two texture records each: the
+// image first in one, second in the other.
 GmtModel TwoGroupModel()
 {
-    GmtModel m;
+    GmtModel m = test::TwoGroups();
     m.origin[0] = 0.5f;
     m.origin[1] = -1.0f;
     m.origin[2] = 2.0f;
-    GmtGroup a = StripGroup(4, "paint");
-    a.textures = {"EMAPsky", "paint.dds"};
-    GmtGroup b = StripGroup(3, "glass");
-    b.textures = {"glass.tga", "EMAPenv"};
-    m.groups = {a, b};
+    m.groups[0].textures = {"EMAPsky", "paint.dds"};
+    m.groups[1].textures = {"glass.tga", "EMAPenv"};
     return m;
 }
 

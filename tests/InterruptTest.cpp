@@ -30,16 +30,11 @@ namespace {
 // The write that the signal interrupts; the objects take a dozen.
 constexpr int kSignalAtWrite = 3;
 constexpr std::size_t kSmallBuffer = 64;
+// Points enough for that many writes.
+constexpr std::size_t kPaintPoints = 40;
 constexpr std::uint64_t kSeed = 1;
 // Who the child becomes when it must not be root.
 constexpr uid_t kNobody = 65534;
-
-GmtModel TwoGroups()
-{
-    GmtModel model;
-    model.groups = {StripGroup(40, "body"), StripGroup(30, "trim")};
-    return model;
-}
 
 class Interrupt : public ::testing::TestWithParam<Format> {
 protected:
@@ -127,7 +122,7 @@ protected:
 
     TempDir dir_;
     std::vector<std::string> outputs_ = OutputNames("car", GetParam());
-    ByteVector gmt_ = BuildGmt(TwoGroups());
+    ByteVector gmt_ = BuildGmt(TwoGroups(kPaintPoints));
 };
 
 TEST_P(Interrupt, RemovesTheTemporariesAndEndsWith128PlusTheSignal)
