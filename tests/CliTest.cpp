@@ -385,15 +385,6 @@ TEST(Cli, UsageErrorsExitWithTwo)
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.gmt"}) << "a usage error converts nothing";
 }
 
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Every regular file below `folder`, with "/" between folders, sorted.
 std::vector<std::string> Tree(const std::string& folder)
 {
@@ -473,7 +464,7 @@ TEST(Cli, AnOutputFolderKeepsTheRulesOfTheObjects)
                            "; the later one replaces the earlier.\n"
                            "morvane-cli: cut.gmt: Read beyond end of file.\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "out/car.lwo"), ExpectedAt(Model(1), 2, 1)));
-    EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"car.lwo"});
+    EXPECT_EQ(dir.Names("out"), std::vector<std::string>{"car.lwo"});
 
     const CliRun failed = Cli(dir.Path(), {"-o", "none/", "cut.gmt"});
     EXPECT_EQ(failed.status, 1);
@@ -881,7 +872,7 @@ TEST(Cli, SameObjectsAsTheReferenceBuild)
             EXPECT_TRUE(
                 SameBytes(ReadFile(dir / "mine/corpus/" + name), ReadFile(dir / "theirs/corpus/" + name)))
                 << name;
-        EXPECT_EQ(NamesIn(dir / "mine/corpus"), NamesIn(dir / "theirs/corpus")) << format;
+        EXPECT_EQ(dir.Names("mine/corpus"), dir.Names("theirs/corpus")) << format;
     }
 }
 
@@ -1097,11 +1088,7 @@ TEST(Cli, AWritableObjectInAFolderWeMayNotWriteTo)
     ASSERT_EQ(::stat((dir / "game/car.lwo").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"game"});
-    std::vector<std::string> game;
-    for (const auto& entry : fs::directory_iterator(dir / "game"))
-        game.push_back(entry.path().filename().string());
-    std::sort(game.begin(), game.end());
-    EXPECT_EQ(game, (std::vector<std::string>{"car.gmt", "car.lwo", "cut.gmt", "cut.lwo"}));
+    EXPECT_EQ(dir.Names("game"), (std::vector<std::string>{"car.gmt", "car.lwo", "cut.gmt", "cut.lwo"}));
 }
 
 // SIGINT, SIGTERM and SIGHUP end the run with 128 + the signal's number and
@@ -1130,7 +1117,7 @@ TEST(Cli, SignalsEndTheRunWith128PlusTheSignal)
         EXPECT_EQ(run.out, "a.gmt -> out/a.lwo (7 points, 3 triangles, 2 surfaces)\n");
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.gmt", "out", "p.gmt"}));
-        EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"a.lwo"});
+        EXPECT_EQ(dir.Names("out"), std::vector<std::string>{"a.lwo"});
     }
 }
 
@@ -1326,7 +1313,7 @@ TEST(Cli, WritesObjAndGltfAlike)
             }
         }
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(NamesIn(dir / "two"), names) << row.format;
+        EXPECT_EQ(dir.Names("two"), names) << row.format;
     }
 }
 
@@ -1438,7 +1425,7 @@ TEST(CliTextures, GltfFilesEmbedEachPictureOnce)
     EXPECT_EQ(count("\"alphaMode\":\"BLEND\""), 1u) << glb.json;
     EXPECT_EQ(count("\"alphaMode\":\"MASK\""), 1u) << glb.json;
     EXPECT_EQ(count("\"baseColorFactor\":[1,1,1,1]"), 4u) << glb.json;
-    EXPECT_EQ(NamesIn(dir.Path()),
+    EXPECT_EQ(dir.Names(),
               (std::vector<std::string>{"body_paint.DDS", "car.glb", "car.gmt", "decal.dds", "tex"}));
 }
 
@@ -1496,7 +1483,7 @@ TEST(CliTextures, NamesStayInsideTheSearchedFolders)
         "morvane-cli: warning: car.gmt: ../outside.dds: its name cannot name a file beside the object\n"
         "morvane-cli: warning: car.gmt: sub\\inside.dds: its name cannot name a file beside the object\n"
         "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short\n");
-    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"model", "outside.dds"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"model", "outside.dds"}));
 }
 
 // Models of a batch that share pictures, in two folders: each picture is
@@ -1524,8 +1511,8 @@ TEST(CliTextures, ParallelWorkersWriteTheSameFiles)
         EXPECT_EQ(second.out, first.out);
         EXPECT_EQ(second.err, first.err);
         for (const char* folder : {"a", "b"}) {
-            const std::vector<std::string> names = NamesIn(dir / "one/" + folder);
-            EXPECT_EQ(NamesIn(dir / "two/" + folder), names) << format;
+            const std::vector<std::string> names = dir.Names(std::string("one/") + folder);
+            EXPECT_EQ(dir.Names(std::string("two/") + folder), names) << format;
             for (const std::string& name : names) {
                 if (name != "tex") {
                     EXPECT_TRUE(SameBytes(ReadFile(dir / "two/" + folder + "/" + name),
@@ -1553,8 +1540,8 @@ TEST(CliTextures, SamePicturesAsTheReferenceBuild)
         const CliRun theirsRun = RunProgram(reference, dir / "theirs", args);
         EXPECT_EQ(mineRun.status, 0);
         EXPECT_EQ(mineRun.err, theirsRun.err) << format;
-        const std::vector<std::string> names = NamesIn(dir / "theirs");
-        EXPECT_EQ(NamesIn(dir / "mine"), names) << format;
+        const std::vector<std::string> names = dir.Names("theirs");
+        EXPECT_EQ(dir.Names("mine"), names) << format;
         for (const std::string& name : names) {
             if (name != "tex") {
                 EXPECT_TRUE(SameBytes(ReadFile(dir / "mine/" + name), ReadFile(dir / "theirs/" + name)))

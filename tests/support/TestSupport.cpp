@@ -70,10 +70,10 @@ std::string TempDir::operator/(std::string_view name) const
     return path_ + "/" + std::string(name);
 }
 
-std::vector<std::string> TempDir::Names() const
+std::vector<std::string> TempDir::Names(std::string_view below) const
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(PathFromUtf8(path_)))
+    for (const auto& entry : fs::directory_iterator(PathFromUtf8(below.empty() ? path_ : *this / below)))
         names.push_back(Utf8FromPath(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;

@@ -54,8 +54,9 @@ public:
     const std::string& Path() const { return path_; }
     // Path() + "/" + name.
     std::string operator/(std::string_view name) const;
-    // The names in the folder (not below it), sorted.
-    std::vector<std::string> Names() const;
+    // The names in the folder, or in its folder `below` ("out", "a/b"), not
+    // deeper, sorted.
+    std::vector<std::string> Names(std::string_view below = "") const;
 
 private:
     std::string path_;
