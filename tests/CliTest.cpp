@@ -197,15 +197,18 @@ private:
 
 // The prefix that runs the command line as the user nobody when the tests
 // run as root, who may write anywhere; `dir` is handed to nobody. Empty
-// otherwise, and nullopt when there is no way to change the user.
+// otherwise, and nullopt when there is no way to change the user (a folder
+// that cannot be handed over fails the test as well).
 std::optional<std::string> AsAnotherUserThanRoot(const TempDir& dir)
 {
     if (::geteuid() != 0)
         return "";
     if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
         return std::nullopt;
-    if (std::system(("chown -R 65534:65534 " + Quote(dir.Path())).c_str()) != 0)
+    if (std::system(("chown -R 65534:65534 " + Quote(dir.Path())).c_str()) != 0) {
+        ADD_FAILURE() << "cannot hand " << dir.Path() << " to nobody";
         return std::nullopt;
+    }
     return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 }
 
@@ -306,11 +309,11 @@ TEST(Cli, ReadOnlyObjectOrFolderIsAccessDenied)
 {
     TempDir dir;
     std::string prefix;
-    if (::geteuid() == 0 && !WindowsProgram()) {
-        if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+    if (!WindowsProgram()) {
+        const std::optional<std::string> as = AsAnotherUserThanRoot(dir);
+        if (!as)
             GTEST_SKIP() << "running as root without setpriv";
-        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
+        prefix = *as;
     }
     WriteFile(dir / "car.gmt", BuildGmt(Model(0)));
     const ByteVector old = {'o', 'l', 'd'};
