@@ -43,6 +43,20 @@ std::vector<std::string> ClipImageNames(const MeshTables& t)
 std::vector<std::string> DistinctImageNames(const MeshTables& t,
                                             const std::function<std::string(const std::string&)>& rule)
 {
+    std::vector<std::string> images(t.GroupCount);
+    bool renamed = false;
+    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        if (t.GroupTexture[g].empty())
+            continue;
+        images[g - 1] = rule(t.GroupTexture[g]);
+        renamed = renamed || images[g - 1] != t.GroupTexture[g];
+    }
+    // Names the rule left as they were already differ wherever the model's
+    // do: the usual model needs no search for suffixes, which would cost
+    // more than writing its surfaces.
+    if (!renamed)
+        return images;
+
     std::vector<std::string> keys;
     std::vector<std::string> names;
     std::vector<std::size_t> textured;
@@ -50,11 +64,10 @@ std::vector<std::string> DistinctImageNames(const MeshTables& t,
         if (t.GroupTexture[g].empty())
             continue;
         keys.push_back(t.GroupTexture[g]);
-        names.push_back(rule(t.GroupTexture[g]));
+        names.push_back(std::move(images[g - 1]));
         textured.push_back(g - 1);
     }
     const std::vector<std::string> distinct = DistinctNames(keys, names, true);
-    std::vector<std::string> images(t.GroupCount);
     for (std::size_t i = 0; i < textured.size(); ++i)
         images[textured[i]] = distinct[i];
     return images;
