@@ -4,6 +4,8 @@
 #include "gmt/StripExpansion.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -48,6 +50,24 @@ public:
             for (std::size_t at = 0; at < run.size(); at += size, ++k) {
                 record_ = run.data() + at;
                 visit(k);
+            }
+        }
+    }
+
+    // Reads words.size() little-endian 16-bit words into `words`: the
+    // channel's bytes copied as they stand where the machine's own words are
+    // little-endian, as a strip holds thousands of them.
+    void ReadWords(std::span<Word> words)
+    {
+        static_assert(sizeof(Word) == kStripIndexSize);
+        for (std::size_t k = 0; k < words.size();) {
+            const std::span<const std::uint8_t> run = in_.TakeRecords(kStripIndexSize, words.size() - k);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(words.data() + k, run.data(), run.size());
+                k += run.size() / kStripIndexSize;
+            } else {
+                for (std::size_t at = 0; at < run.size(); at += kStripIndexSize, ++k)
+                    words[k] = BytesToWord(run[at], run[at + 1]);
             }
         }
     }
@@ -183,7 +203,7 @@ void ReadGmtFile(InputChannel& in, MeshTables& t)
         }
 
         const std::span<Word> strip = t.StripIndices.Slots(1, t.GroupIndexCount[g]);
-        r.ReadEach(kStripIndexSize, strip.size(), [&](std::size_t k) { strip[k] = r.WordAt(0); });
+        r.ReadWords(strip);
         ExpandStrips(t, g);
     }
 
