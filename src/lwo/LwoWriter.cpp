@@ -107,23 +107,26 @@ void StoreFourPoints(std::uint8_t* record, const Vec3* p)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 32), SwapBytes32(c));
 }
 
-// Two UV entries: an index and two singles each, 20 bytes.
-constexpr std::size_t kUvEntriesAtOnce = 2;
-void StoreTwoUvEntries(std::uint8_t* record, std::size_t i, const TexCoord* uv)
+// Four UV entries: an index and two singles each, 40 bytes.
+constexpr std::size_t kUvEntriesAtOnce = 4;
+void StoreFourUvEntries(std::uint8_t* record, std::size_t i, const TexCoord* uv)
 {
     __m128i top = _mm_setzero_si128();
-    const __m128i fields = FourSingleFields(&uv->u, top);
+    const __m128i first = FourSingleFields(&uv->u, top);
+    const __m128i second = FourSingleFields(&uv[2].u, top);
     if (AnyLane(top)) [[unlikely]] {
-        StoreUvEntry(record, i, uv[0]);
-        StoreUvEntry(record + kUvEntrySize, i + 1, uv[1]);
+        for (std::size_t k = 0; k < kUvEntriesAtOnce; ++k)
+            StoreUvEntry(record + k * kUvEntrySize, i + k, uv[k]);
         return;
     }
-    const __m128i swapped = SwapBytes32(fields);
-    StoreU16BE(record, static_cast<std::uint32_t>(i));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(record + kShortIndexSize), swapped);
-    StoreU16BE(record + kUvEntrySize, static_cast<std::uint32_t>(i + 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(record + kUvEntrySize + kShortIndexSize),
-                     _mm_unpackhi_epi64(swapped, swapped));
+    const __m128i fields[] = {SwapBytes32(first), SwapBytes32(second)};
+    for (std::size_t k = 0; k < kUvEntriesAtOnce; ++k) {
+        std::uint8_t* entry = record + k * kUvEntrySize;
+        const __m128i pair = fields[k / 2];
+        StoreU16BE(entry, static_cast<std::uint32_t>(i + k));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(entry + kShortIndexSize),
+                         k % 2 == 0 ? pair : _mm_unpackhi_epi64(pair, pair));
+    }
 }
 
 // Two faces whose corners stand in the low 12 bytes of `corners` (byte-swapped
@@ -253,7 +256,7 @@ void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
     WriteTextField(out, kUvMapName);
 #ifdef MORVANE_SSE2_RECORDS
     out.PutRecordGroups<kUvEntrySize, kUvEntriesAtOnce>(
-        points, [&](std::size_t i, std::uint8_t* record) { StoreTwoUvEntries(record, i, texCoords + i); },
+        points, [&](std::size_t i, std::uint8_t* record) { StoreFourUvEntries(record, i, texCoords + i); },
         uvEntry);
 #else
     out.PutRecords<kUvEntrySize>(points, uvEntry);
