@@ -9,7 +9,7 @@
 #                             (or $BUILD_DIR) and ./build-compare/COMMIT,
 #                             works in /dev/shm (or $BENCH_DIR)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/../scripts/lib/common.sh"
 
 rev="${1:-main}"
 build="${BUILD_DIR:-build-bench}"
@@ -28,7 +28,7 @@ if [[ ! -d "$tree" ]]; then
 fi
 cmake -S "$tree" -B "$reference/$commit/build" -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_GUI=OFF \
     -DMORVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$reference/$commit/build" -j "$(nproc)" --target morvane-cli >/dev/null
+build_targets "$reference/$commit/build" morvane-cli >/dev/null
 
 work="$(mktemp -d "${BENCH_DIR:-/dev/shm}/morvane-compare.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -41,7 +41,7 @@ outputs=0
 differ=0
 for format in lwo obj gltf; do
     for run in reference one two; do
-        rm -rf "$work/$run"
+        rm -rf "${work:?}/$run"
         cp -r "$work/models" "$work/$run"
     done
     "$reference/$commit/build/src/cli/morvane-cli" -q --seed 1 -j 1 --format "$format" "$work/reference"

@@ -12,13 +12,11 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <system_error>
-#include <vector>
 
 namespace morvane {
-
-class TemporaryNames;
 
 // An open file as the system names it: a descriptor on POSIX, a handle on
 // Windows.
@@ -124,34 +122,18 @@ protected:
     void Drain(const std::uint8_t* data, std::size_t n) override;
 
 private:
-    int CreateTemporary();
-    void RemoveTemporary();
-    void WriteAll(const std::uint8_t* data, std::size_t n);
-    void CopyOverTarget();
-    void CloseTemporary();
-    // The steps of CommitTogether.
-    static bool LinkAllAsTargets(std::initializer_list<OutputFile*> files);
-    static void UnlinkTargets(std::initializer_list<OutputFile*> files);
-    bool LinkAsTarget();
-    void NameTemporary(TemporaryNames& names);
-    void Place(TemporaryNames& names);
+    // What each system keeps of an object in progress (its open file, its
+    // temporary, how it goes into place), defined by the system's own code.
+    struct Native;
 
     const FileCalls& calls_;
+    // Where the object goes, at the end of any links.
     std::string target_;
-    // The temporary's name while it has one; listed for interrupts meanwhile.
-    std::string temporary_;
-    FileHandle file_ = kNoFile;
-    bool unnamed_ = false;
     // The target existed when the object was begun; its identity then.
     bool replacing_ = false;
     std::uint64_t device_ = 0;
     std::uint64_t serial_ = 0;
-    // The unnamed file went straight to the target's name.
-    bool linkedAsTarget_ = false;
-    // Writing over the target itself, from the object held in memory.
-    bool inPlace_ = false;
-    std::vector<std::uint8_t> held_;
-    bool committed_ = false;
+    std::unique_ptr<Native> native_;
 };
 
 } // namespace morvane

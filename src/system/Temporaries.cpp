@@ -15,7 +15,7 @@ std::array<const std::string*, kSlots> listed{};
 
 } // namespace
 
-bool TemporaryNames::Add(const std::string* path)
+bool TemporaryListLock::Add(const std::string* path)
 {
     for (const std::string*& slot : listed) {
         if (slot == nullptr) {
@@ -26,7 +26,7 @@ bool TemporaryNames::Add(const std::string* path)
     return false;
 }
 
-void TemporaryNames::Remove(const std::string* path)
+void TemporaryListLock::Remove(const std::string* path)
 {
     for (const std::string*& slot : listed) {
         if (slot == path)

@@ -1,18 +1,20 @@
+// The file channels over POSIX descriptors, and how a finished object goes
+// into place: an unnamed temporary takes a new target's name in one step;
+// one that replaces a file is named first and renamed over it.
 #include "system/FileChannels.h"
 
-#include "core/Random.h"
+#include "system/FileIdentity.h"
 #include "system/Temporaries.h"
+#include "system/posix/LinkPolicy.h"
+#include "system/posix/ProcessIdentity.h"
+#include "system/posix/TemporaryFiles.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace morvane {
 
@@ -29,106 +31,43 @@ const mode_t kNewFileMode = [] {
 // replaces.
 constexpr mode_t kObjectModeBits = 0777;
 
-// As many links as the kernel follows in one path.
-constexpr int kMaxLinkHops = 40;
-
-constexpr std::string_view kTemporaryPrefix = "/.morvane-";
-constexpr std::string_view kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t kNameLength = 6;
-constexpr int kNameAttempts = 100;
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The rule of the kernel's protected_symlinks, kept whether or not the system
-// enables it: in a world-writable folder with the sticky bit, such as /tmp,
-// only links owned by this user or by the folder's owner are followed, so
-// that nobody can aim another user's conversion at a file of their choice.
-bool MayFollow(const std::string& link, const struct stat& linkStat)
-{
-    struct stat folder {};
-    if (::stat(FolderOf(link).c_str(), &folder) != 0)
-        return false;
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return !shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid;
-}
-
-std::string LinkText(const std::string& link, std::size_t size)
-{
-    std::string text(size, '\0');
-    for (;;) {
-        const ssize_t got = ::readlink(link.c_str(), text.data(), text.size());
-        if (got < 0)
-            throw SystemFailure(errno, link);
-        if (static_cast<std::size_t>(got) < text.size()) {
-            text.resize(static_cast<std::size_t>(got));
-            return text;
-        }
-        text.resize(text.size() * 2);
-    }
-}
-
-// Where writing to `path` lands: the end of its chain of symbolic links,
-// which need not exist yet. `st` gets what lstat() says of it, which for a
-// file that is no link is what stat() would say; false when it is missing.
-std::string FollowLinks(std::string path, struct stat& st, bool& exists)
-{
-    for (int hops = 0;; ++hops) {
-        exists = ::lstat(path.c_str(), &st) == 0;
-        if (!exists || !S_ISLNK(st.st_mode))
-            return path;
-        if (hops == kMaxLinkHops)
-            throw SystemFailure(ELOOP, path);
-        if (!MayFollow(path, st))
-            throw SystemFailure(EACCES, path);
-        std::string target = LinkText(path, static_cast<std::size_t>(st.st_size) + 1);
-        path = target.starts_with('/') ? std::move(target) : FolderOf(path) + "/" + target;
-    }
-}
-
-
-// An unnamed file can be given a name only through /proc.
-bool CanNameUnnamedFiles()
-{
-    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
-    return can;
-}
-
-// Errors of a system or file system without unnamed temporary files.
-bool NoUnnamedFiles(int error)
-{
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
-
-// A name for the finished unnamed file, unlikely to exist already.
-std::string CandidateName(const std::string& folder)
-{
-    static std::atomic<std::uint64_t> drawn{0};
-    const auto clock =
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::uint64_t bits = RandomGenerator::DeriveSeed(clock ^ static_cast<std::uint64_t>(::getpid()), drawn++);
-    std::string name = folder + std::string(kTemporaryPrefix);
-    for (std::size_t i = 0; i < kNameLength; ++i) {
-        name += kNameCharacters[bits % kNameCharacters.size()];
-        bits /= kNameCharacters.size();
-    }
-    return name;
-}
-
 } // namespace
+
+struct OutputFile::Native {
+    explicit Native(const OutputFile& owner) : calls(owner.calls_), target(owner.target_) {}
+
+    // Opens the temporary beside the target; returns 0 or the errno.
+    int CreateTemporary();
+    void RemoveTemporary();
+    void WriteAll(const std::uint8_t* data, std::size_t n);
+    void CloseTemporary();
+    // Gives the finished unnamed file its target's name, in one step that a
+    // kill cannot split; false when the target has appeared meanwhile.
+    bool LinkAsTarget();
+    // Gives the finished unnamed file a fresh name beside the target, listed
+    // for the rename.
+    void NameTemporary(TemporaryListLock& list);
+    void CopyOverTarget();
+    // Moves the closed temporary onto the target, or copies the held object
+    // over it.
+    void Place(TemporaryListLock& list);
+    // The steps of CommitTogether.
+    static bool LinkAllAsTargets(std::initializer_list<OutputFile*> files);
+    static void UnlinkTargets(std::initializer_list<OutputFile*> files);
+
+    const FileCalls& calls;
+    const std::string& target;
+    FileHandle file = kNoFile;
+    // The temporary's name while it has one; listed for interrupts meanwhile.
+    std::string temporary;
+    bool unnamed = false;
+    // The unnamed file went straight to the target's name.
+    bool linkedAsTarget = false;
+    // Writing over the target itself, from the object held in memory.
+    bool inPlace = false;
+    std::vector<std::uint8_t> held;
+    bool committed = false;
+};
 
 const FileCalls& FileCalls::System()
 {
@@ -136,37 +75,6 @@ const FileCalls& FileCalls::System()
                                      return ::rename(from.c_str(), to.c_str());
                                  }};
     return calls;
-}
-
-InOutFailure SystemFailure(int error, const std::string& path)
-{
-    switch (error) {
-    case ENOENT:
-        return InOutFailure(IsFolder(FolderOf(path)) ? InOutFailure::kFileNotFound
-                                                     : InOutFailure::kInvalidFilename);
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case EINVAL:
-    case ELOOP:
-        return InOutFailure(InOutFailure::kInvalidFilename);
-    case EMFILE:
-    case ENFILE:
-        return InOutFailure(InOutFailure::kTooManyOpenFiles);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-        return InOutFailure(InOutFailure::kAccessDenied);
-    default:
-        return InOutFailure::Unmapped(error);
-    }
-}
-
-InOutFailure SystemFailure(const std::error_code& error, const std::string& path)
-{
-    // Both of the standard library's categories carry errno values here.
-    return SystemFailure(error.value(), path);
 }
 
 InputFile::InputFile(const std::string& path, const FileCalls& calls) : calls_(calls), path_(path)
@@ -214,10 +122,10 @@ void InputFile::Close()
 }
 
 OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const InputFile* source)
-    : OutputChannel(calls.outputBuffer), calls_(calls)
+    : OutputChannel(calls.outputBuffer), calls_(calls), native_(std::make_unique<Native>(*this))
 {
     struct stat st {};
-    target_ = FollowLinks(path, st, replacing_);
+    target_ = posix::FollowLinks(path, st, replacing_);
     if (replacing_) {
         // The target must be replaceable as if it were written in place: a
         // read-only file or a folder of that name refuses the conversion
@@ -238,64 +146,61 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const In
             throw SystemFailure(errno, target_);
     }
 
-    const int error = CreateTemporary();
+    Native& native = *native_;
+    const int error = native.CreateTemporary();
     if (error != 0) {
         if (!replacing_ || (error != EACCES && error != EPERM))
             throw SystemFailure(error, target_);
         // A folder we may not write to, with a target we may: the object
         // waits in memory, so that every failure but that of the final copy
         // comes before the target is touched.
-        file_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (file_ == kNoFile)
+        native.file = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (native.file == kNoFile)
             throw SystemFailure(errno, target_);
-        inPlace_ = true;
+        native.inPlace = true;
         if ((st.st_mode & ~kObjectModeBits & 07777) != 0)
-            ::fchmod(file_, st.st_mode & kObjectModeBits);
+            ::fchmod(native.file, st.st_mode & kObjectModeBits);
         return;
     }
 
     if (replacing_) {
         // As a careful editor saves: the owner and group of the replaced file
         // where the process may give them (root), else at least its group.
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
-            ::fchown(file_, st.st_uid, st.st_gid) != 0)
-            static_cast<void>(::fchown(file_, static_cast<uid_t>(-1), st.st_gid));
+        if ((st.st_uid != posix::EffectiveUser() || st.st_gid != posix::EffectiveGroup()) &&
+            ::fchown(native.file, st.st_uid, st.st_gid) != 0)
+            static_cast<void>(::fchown(native.file, static_cast<uid_t>(-1), st.st_gid));
     }
     // An unnamed file is made with the mode a new object gets.
     const mode_t mode = replacing_ ? st.st_mode & kObjectModeBits : kNewFileMode;
-    if (!unnamed_ || mode != kNewFileMode)
-        ::fchmod(file_, mode);
+    if (!native.unnamed || mode != kNewFileMode)
+        ::fchmod(native.file, mode);
 }
 
-// Opens the temporary beside the target; returns 0 or the errno.
-int OutputFile::CreateTemporary()
+int OutputFile::Native::CreateTemporary()
 {
-    const std::string folder = FolderOf(target_);
-    if (calls_.unnamedTemporaries && CanNameUnnamedFiles()) {
-        // Nobody can open a file without a name, so it may have its final
-        // mode from the start.
-        file_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (file_ != kNoFile) {
-            unnamed_ = true;
+    const std::string folder = FolderPart(target);
+    if (calls.unnamedTemporaries) {
+        file = posix::OpenUnnamed(folder);
+        if (file != kNoFile) {
+            unnamed = true;
             return 0;
         }
-        if (!NoUnnamedFiles(errno))
+        if (!posix::NoUnnamedFiles(errno))
             return errno;
     }
 
-    TemporaryNames names;
-    temporary_ = folder + std::string(kTemporaryPrefix) + "XXXXXX";
-    file_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-    if (file_ == kNoFile) {
+    TemporaryListLock list;
+    file = posix::OpenNamed(folder, temporary);
+    if (file == kNoFile) {
         const int error = errno;
-        temporary_.clear();
+        temporary.clear();
         return error;
     }
-    if (!names.Add(&temporary_)) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-        ::close(file_);
-        file_ = kNoFile;
+    if (!list.Add(&temporary)) {
+        ::unlink(temporary.c_str());
+        temporary.clear();
+        ::close(file);
+        file = kNoFile;
         return EMFILE;
     }
     return 0;
@@ -303,128 +208,122 @@ int OutputFile::CreateTemporary()
 
 OutputFile::~OutputFile()
 {
-    if (file_ != kNoFile)
-        calls_.close(file_);
-    if (!committed_)
-        RemoveTemporary();
+    if (native_->file != kNoFile)
+        calls_.close(native_->file);
+    if (!native_->committed)
+        native_->RemoveTemporary();
 }
 
-void OutputFile::RemoveTemporary()
+void OutputFile::Native::RemoveTemporary()
 {
-    if (temporary_.empty())
+    if (temporary.empty())
         return;
-    TemporaryNames names;
-    ::unlink(temporary_.c_str());
-    names.Remove(&temporary_);
-    temporary_.clear();
+    TemporaryListLock list;
+    ::unlink(temporary.c_str());
+    list.Remove(&temporary);
+    temporary.clear();
 }
 
 void OutputFile::Drain(const std::uint8_t* data, std::size_t n)
 {
-    if (inPlace_)
-        held_.insert(held_.end(), data, data + n);
+    if (native_->inPlace)
+        native_->held.insert(native_->held.end(), data, data + n);
     else
-        WriteAll(data, n);
+        native_->WriteAll(data, n);
 }
 
-void OutputFile::WriteAll(const std::uint8_t* data, std::size_t n)
+void OutputFile::Native::WriteAll(const std::uint8_t* data, std::size_t n)
 {
     while (n > 0) {
-        const std::ptrdiff_t put = calls_.write(file_, data, n);
+        const std::ptrdiff_t put = calls.write(file, data, n);
         if (put < 0) {
             if (errno == EINTR)
                 continue;
-            throw SystemFailure(errno, target_);
+            throw SystemFailure(errno, target);
         }
         if (put == 0)
-            throw SystemFailure(ENOSPC, target_);
+            throw SystemFailure(ENOSPC, target);
         data += put;
         n -= static_cast<std::size_t>(put);
     }
 }
 
-void OutputFile::CloseTemporary()
+void OutputFile::Native::CloseTemporary()
 {
-    const int fd = file_;
-    file_ = kNoFile;
-    if (calls_.close(fd) != 0)
-        throw SystemFailure(errno, target_);
+    const int fd = file;
+    file = kNoFile;
+    if (calls.close(fd) != 0)
+        throw SystemFailure(errno, target);
 }
 
-// Gives the finished unnamed file its target's name, in one step that a
-// kill cannot split; false when the target has appeared meanwhile.
-bool OutputFile::LinkAsTarget()
+bool OutputFile::Native::LinkAsTarget()
 {
-    const std::string handle = "/proc/self/fd/" + std::to_string(file_);
-    if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        linkedAsTarget_ = true;
+    const int error = posix::NameUnnamed(file, target);
+    if (error == 0) {
+        linkedAsTarget = true;
         return true;
     }
-    if (errno != EEXIST)
-        throw SystemFailure(errno, target_);
+    if (error != EEXIST)
+        throw SystemFailure(error, target);
     return false;
 }
 
-// Gives the finished unnamed file a fresh name beside the target, listed
-// for the rename.
-void OutputFile::NameTemporary(TemporaryNames& names)
+void OutputFile::Native::NameTemporary(TemporaryListLock& list)
 {
-    const std::string handle = "/proc/self/fd/" + std::to_string(file_);
-    const std::string folder = FolderOf(target_);
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = CandidateName(folder);
-        if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            temporary_ = std::move(name);
-            if (!names.Add(&temporary_))
-                throw SystemFailure(EMFILE, target_);
+    const std::string folder = FolderPart(target);
+    for (int attempt = 0; attempt < posix::kNameAttempts; ++attempt) {
+        std::string name = posix::CandidateName(folder);
+        const int error = posix::NameUnnamed(file, name);
+        if (error == 0) {
+            temporary = std::move(name);
+            if (!list.Add(&temporary))
+                throw SystemFailure(EMFILE, target);
             return;
         }
-        if (errno != EEXIST)
-            throw SystemFailure(errno, target_);
+        if (error != EEXIST)
+            throw SystemFailure(error, target);
     }
-    throw SystemFailure(EEXIST, target_);
+    throw SystemFailure(EEXIST, target);
 }
 
-void OutputFile::CopyOverTarget()
+void OutputFile::Native::CopyOverTarget()
 {
-    if (::ftruncate(file_, 0) != 0)
-        throw SystemFailure(errno, target_);
-    WriteAll(held_.data(), held_.size());
+    if (::ftruncate(file, 0) != 0)
+        throw SystemFailure(errno, target);
+    WriteAll(held.data(), held.size());
     CloseTemporary();
 }
 
-// Moves the closed temporary onto the target, or copies the held object
-// over it.
-void OutputFile::Place(TemporaryNames& names)
+void OutputFile::Native::Place(TemporaryListLock& list)
 {
-    if (inPlace_) {
+    if (inPlace) {
         CopyOverTarget();
-    } else if (!temporary_.empty()) {
-        if (calls_.rename(temporary_, target_) != 0)
-            throw SystemFailure(errno, target_);
-        names.Remove(&temporary_);
-        temporary_.clear();
+    } else if (!temporary.empty()) {
+        if (calls.rename(temporary, target) != 0)
+            throw SystemFailure(errno, target);
+        list.Remove(&temporary);
+        temporary.clear();
     }
-    committed_ = true;
+    committed = true;
 }
 
 // Where every target is new and every file unnamed, each takes its target's
 // name at once: nothing named is ever left behind, even by a kill. Otherwise
 // all go one way, through a temporary name and a rename, so that an
 // interrupt finds every earlier target or every new one.
-bool OutputFile::LinkAllAsTargets(std::initializer_list<OutputFile*> files)
+bool OutputFile::Native::LinkAllAsTargets(std::initializer_list<OutputFile*> files)
 {
     for (const OutputFile* file : files) {
-        if (!file->unnamed_ || file->replacing_)
+        if (!file->native_->unnamed || file->replacing_)
             return false;
     }
     bool linked = true;
     {
-        std::optional<TemporaryNames> held;
+        std::optional<TemporaryListLock> lock;
         if (files.size() > 1)
-            held.emplace();
+            lock.emplace();
         for (OutputFile* file : files)
-            linked = linked && file->LinkAsTarget();
+            linked = linked && file->native_->LinkAsTarget();
         // Another program made one of the targets meanwhile: take ours back
         // and replace them all as earlier files.
         if (!linked)
@@ -434,23 +333,24 @@ bool OutputFile::LinkAllAsTargets(std::initializer_list<OutputFile*> files)
         return false;
     try {
         for (OutputFile* file : files)
-            file->CloseTemporary();
+            file->native_->CloseTemporary();
     } catch (const Failure&) {
         // The objects may lack what the system could not store.
         UnlinkTargets(files);
         throw;
     }
     for (OutputFile* file : files)
-        file->committed_ = true;
+        file->native_->committed = true;
     return true;
 }
 
-void OutputFile::UnlinkTargets(std::initializer_list<OutputFile*> files)
+void OutputFile::Native::UnlinkTargets(std::initializer_list<OutputFile*> files)
 {
     for (OutputFile* file : files) {
-        if (file->linkedAsTarget_)
-            ::unlink(file->target_.c_str());
-        file->linkedAsTarget_ = false;
+        Native& native = *file->native_;
+        if (native.linkedAsTarget)
+            ::unlink(native.target.c_str());
+        native.linkedAsTarget = false;
     }
 }
 
@@ -458,52 +358,53 @@ void OutputFile::CommitTogether(std::initializer_list<OutputFile*> files)
 {
     for (OutputFile* file : files)
         file->Flush();
-    if (LinkAllAsTargets(files))
+    if (Native::LinkAllAsTargets(files))
         return;
 
     bool naming = false;
     for (const OutputFile* file : files)
-        naming = naming || file->unnamed_;
+        naming = naming || file->native_->unnamed;
     if (naming) {
-        TemporaryNames names;
+        TemporaryListLock list;
         for (OutputFile* file : files) {
-            if (file->unnamed_)
-                file->NameTemporary(names);
+            if (file->native_->unnamed)
+                file->native_->NameTemporary(list);
         }
     }
     for (OutputFile* file : files) {
-        if (!file->inPlace_)
-            file->CloseTemporary();
+        if (!file->native_->inPlace)
+            file->native_->CloseTemporary();
     }
     // The copies in place are short; an interrupt waits for them too.
-    TemporaryNames names;
+    TemporaryListLock list;
     for (OutputFile* file : files)
-        file->Place(names);
+        file->native_->Place(list);
 }
 
 bool OutputFile::CommitUnlessPresent()
 {
     Flush();
+    Native& native = *native_;
     // Only a target that exists is written in place.
-    if (inPlace_)
+    if (native.inPlace)
         return false;
-    if (unnamed_) {
+    if (native.unnamed) {
         // One step, which fails where the name is taken.
-        if (!LinkAsTarget())
+        if (!native.LinkAsTarget())
             return false;
         try {
-            CloseTemporary();
+            native.CloseTemporary();
         } catch (const Failure&) {
             ::unlink(target_.c_str());
             throw;
         }
-        committed_ = true;
+        native.committed = true;
         return true;
     }
-    CloseTemporary();
-    TemporaryNames names;
+    native.CloseTemporary();
+    TemporaryListLock list;
     // A new link fails where the name is taken, as a rename would not.
-    if (::link(temporary_.c_str(), target_.c_str()) != 0) {
+    if (::link(native.temporary.c_str(), target_.c_str()) != 0) {
         const int error = errno;
         if (error == EEXIST)
             return false;
@@ -514,14 +415,15 @@ bool OutputFile::CommitUnlessPresent()
         struct stat st {};
         if (::lstat(target_.c_str(), &st) == 0)
             return false;
-        if (calls_.rename(temporary_, target_) != 0)
+        if (calls_.rename(native.temporary, target_) != 0)
             throw SystemFailure(errno, target_);
     } else {
-        ::unlink(temporary_.c_str());
+        ::unlink(native.temporary.c_str());
     }
-    names.Remove(&temporary_);
-    temporary_.clear();
-    committed_ = true;
+    list.Remove(&native.temporary);
+    native.temporary.clear();
+    native.committed = true;
     return true;
 }
+
 } // namespace morvane

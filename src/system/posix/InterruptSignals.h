@@ -7,8 +7,8 @@ namespace morvane::posix {
 
 inline constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Them as a set, to block while the list of temporaries is held and while a
-// handler runs.
+// Them as a set, to block while a handler runs and while the temporaries
+// are removed.
 inline sigset_t InterruptSet()
 {
     sigset_t set;
@@ -17,5 +17,11 @@ inline sigset_t InterruptSet()
         sigaddset(&set, signal);
     return set;
 }
+
+// What an interrupt's handler does: removes the temporaries and ends the
+// process with `status` (RemoveTemporariesAndExit); on a thread that holds
+// the list of temporaries, or waits for it, only once that thread gives the
+// list back, so that the name it is changing is listed or gone by then.
+void EndForInterrupt(int status) noexcept;
 
 } // namespace morvane::posix

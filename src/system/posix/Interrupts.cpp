@@ -1,6 +1,5 @@
 #include "system/Interrupts.h"
 
-#include "system/Temporaries.h"
 #include "system/posix/InterruptSignals.h"
 
 #include <csignal>
@@ -11,7 +10,7 @@ namespace {
 
 void OnInterrupt(int signal)
 {
-    RemoveTemporariesAndExit(kExitBySignal + signal);
+    posix::EndForInterrupt(kExitBySignal + signal);
 }
 
 } // namespace

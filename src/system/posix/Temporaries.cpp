@@ -12,8 +12,12 @@ namespace morvane {
 namespace {
 
 std::atomic_flag taken = ATOMIC_FLAG_INIT;
-// The signal mask of the thread that holds the list, from before it took it.
-thread_local sigset_t previous;
+
+// Whether this thread holds the list or waits for it, and the status of an
+// interrupt that landed on it meanwhile. Read by the signal handler: the
+// initial-exec model keeps that read free of any allocation.
+[[gnu::tls_model("initial-exec")]] thread_local volatile std::sig_atomic_t holding = 0;
+[[gnu::tls_model("initial-exec")]] thread_local volatile std::sig_atomic_t deferred = 0;
 
 void Take() noexcept
 {
@@ -29,17 +33,33 @@ void Give() noexcept
 
 } // namespace
 
-TemporaryNames::TemporaryNames()
+// An interrupt on the holder's thread is put off until the list is given
+// back, rather than blocked for the while: blocking would cost two system
+// calls each time the list is taken.
+TemporaryListLock::TemporaryListLock()
 {
-    const sigset_t interrupts = posix::InterruptSet();
-    pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
+    holding = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     Take();
 }
 
-TemporaryNames::~TemporaryNames()
+TemporaryListLock::~TemporaryListLock()
 {
     Give();
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    holding = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (deferred != 0)
+        RemoveTemporariesAndExit(deferred);
+}
+
+void posix::EndForInterrupt(int status) noexcept
+{
+    if (holding != 0) {
+        deferred = status;
+        return;
+    }
+    RemoveTemporariesAndExit(status);
 }
 
 void RemoveTemporariesAndExit(int status) noexcept

@@ -1,3 +1,5 @@
+// The file channels over Windows handles; a finished object is moved over
+// its target from a temporary of its own name.
 #include "system/FileChannels.h"
 
 #include "core/Random.h"
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <windows.h>
 
@@ -71,6 +72,21 @@ std::string TemporaryName(std::uint64_t attempt)
 
 } // namespace
 
+struct OutputFile::Native {
+    explicit Native(const OutputFile& owner) : calls(owner.calls_), target(owner.target_) {}
+
+    void CloseTemporary();
+    // Moves the closed temporary onto the target.
+    void Place(TemporaryListLock& list);
+
+    const FileCalls& calls;
+    const std::string& target;
+    FileHandle file = kNoFile;
+    // The temporary's name, listed for interrupts while it exists.
+    std::string temporary;
+    bool committed = false;
+};
+
 const FileCalls& FileCalls::System()
 {
     static const FileCalls calls{
@@ -98,55 +114,6 @@ const FileCalls& FileCalls::System()
         },
     };
     return calls;
-}
-
-InOutFailure SystemFailure(int error, const std::string&)
-{
-    // Windows tells a missing file from a missing folder by itself.
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-        return InOutFailure(InOutFailure::kFileNotFound);
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY:
-        return InOutFailure(InOutFailure::kInvalidFilename);
-    case ERROR_TOO_MANY_OPEN_FILES:
-        return InOutFailure(InOutFailure::kTooManyOpenFiles);
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-    case ERROR_SHARING_VIOLATION: // open in a program that shares it with nobody
-    case ERROR_LOCK_VIOLATION:
-        return InOutFailure(InOutFailure::kAccessDenied);
-    default:
-        return InOutFailure::Unmapped(error);
-    }
-}
-
-InOutFailure SystemFailure(const std::error_code& error, const std::string& path)
-{
-    if (error.category() == std::system_category())
-        return SystemFailure(error.value(), path);
-    // The C run-time's errno, which the standard library passes on from
-    // its folder calls.
-    switch (error.value()) {
-    case ENOENT:
-        return SystemFailure(ERROR_FILE_NOT_FOUND, path);
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case EINVAL:
-        return SystemFailure(ERROR_PATH_NOT_FOUND, path);
-    case EMFILE:
-        return SystemFailure(ERROR_TOO_MANY_OPEN_FILES, path);
-    case EACCES:
-        return SystemFailure(ERROR_ACCESS_DENIED, path);
-    default:
-        return InOutFailure::Unmapped(error.value());
-    }
 }
 
 InputFile::InputFile(const std::string& path, const FileCalls& calls) : calls_(calls), path_(path)
@@ -184,7 +151,8 @@ void InputFile::Close()
 }
 
 OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const InputFile* source)
-    : OutputChannel(calls.outputBuffer), calls_(calls), target_(path)
+    : OutputChannel(calls.outputBuffer), calls_(calls), target_(path),
+      native_(std::make_unique<Native>(*this))
 {
     const std::wstring target = SystemPath(target_);
     // Opening follows symbolic links and junctions to the file at their end,
@@ -236,20 +204,21 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const In
             target_ = ShortFormWherePossible(std::move(final));
     }
 
+    Native& native = *native_;
     const std::string folder = FolderPrefix(target_);
-    for (int attempt = 0; file_ == kNoFile; ++attempt) {
+    for (int attempt = 0; native.file == kNoFile; ++attempt) {
         // The long form: a folder near the limit leaves no room for the
         // temporary's longer name.
         const std::wstring wide = LongSystemPath(folder + TemporaryName(static_cast<std::uint64_t>(attempt)));
         // Listed as it is made, for an interrupt to remove; which it can
         // while a worker writes to it, as the file shares its deletion.
-        TemporaryNames names;
+        TemporaryListLock list;
         const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
-            file_ = file;
-            temporary_ = Utf8FromWide(wide);
-            names.Add(&temporary_);
+            native.file = file;
+            native.temporary = Utf8FromWide(wide);
+            list.Add(&native.temporary);
             break;
         }
         const DWORD error = ::GetLastError();
@@ -261,20 +230,21 @@ OutputFile::OutputFile(const std::string& path, const FileCalls& calls, const In
 
 OutputFile::~OutputFile()
 {
-    if (file_ != kNoFile)
-        calls_.close(file_);
-    if (!committed_ && !temporary_.empty()) {
-        TemporaryNames names;
-        if (const std::optional<std::wstring> temporary = WideFromUtf8(temporary_))
+    Native& native = *native_;
+    if (native.file != kNoFile)
+        calls_.close(native.file);
+    if (!native.committed && !native.temporary.empty()) {
+        TemporaryListLock list;
+        if (const std::optional<std::wstring> temporary = WideFromUtf8(native.temporary))
             ::DeleteFileW(temporary->c_str());
-        names.Remove(&temporary_);
+        list.Remove(&native.temporary);
     }
 }
 
 void OutputFile::Drain(const std::uint8_t* data, std::size_t n)
 {
     while (n > 0) {
-        const std::ptrdiff_t put = calls_.write(file_, data, n);
+        const std::ptrdiff_t put = calls_.write(native_->file, data, n);
         if (put < 0)
             throw SystemFailure(static_cast<int>(::GetLastError()), target_);
         if (put == 0)
@@ -284,21 +254,21 @@ void OutputFile::Drain(const std::uint8_t* data, std::size_t n)
     }
 }
 
-void OutputFile::CloseTemporary()
+void OutputFile::Native::CloseTemporary()
 {
-    const FileHandle file = file_;
-    file_ = kNoFile;
-    if (calls_.close(file) != 0)
-        throw SystemFailure(static_cast<int>(::GetLastError()), target_);
+    const FileHandle handle = file;
+    file = kNoFile;
+    if (calls.close(handle) != 0)
+        throw SystemFailure(static_cast<int>(::GetLastError()), target);
 }
 
-void OutputFile::Place(TemporaryNames& names)
+void OutputFile::Native::Place(TemporaryListLock& list)
 {
-    if (calls_.rename(temporary_, target_) != 0)
-        throw SystemFailure(static_cast<int>(::GetLastError()), target_);
-    names.Remove(&temporary_);
-    temporary_.clear();
-    committed_ = true;
+    if (calls.rename(temporary, target) != 0)
+        throw SystemFailure(static_cast<int>(::GetLastError()), target);
+    list.Remove(&temporary);
+    temporary.clear();
+    committed = true;
 }
 
 // Every object is closed before any goes into place, and all are moved
@@ -308,23 +278,24 @@ void OutputFile::CommitTogether(std::initializer_list<OutputFile*> files)
     for (OutputFile* file : files)
         file->Flush();
     for (OutputFile* file : files)
-        file->CloseTemporary();
-    TemporaryNames names;
+        file->native_->CloseTemporary();
+    TemporaryListLock list;
     for (OutputFile* file : files)
-        file->Place(names);
+        file->native_->Place(list);
 }
 
 bool OutputFile::CommitUnlessPresent()
 {
     Flush();
-    CloseTemporary();
+    Native& native = *native_;
+    native.CloseTemporary();
     // The temporary's name is in the long form, and so may be a target
     // reached by a link.
-    const std::optional<std::wstring> from = WideFromUtf8(temporary_);
+    const std::optional<std::wstring> from = WideFromUtf8(native.temporary);
     const std::optional<std::wstring> to = WideFromUtf8(target_);
     if (!from || !to)
         throw SystemFailure(ERROR_INVALID_NAME, target_);
-    TemporaryNames names;
+    TemporaryListLock list;
     // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is
     // taken.
     if (!::MoveFileExW(from->c_str(), to->c_str(), 0)) {
@@ -333,9 +304,9 @@ bool OutputFile::CommitUnlessPresent()
             return false;
         throw SystemFailure(static_cast<int>(error), target_);
     }
-    names.Remove(&temporary_);
-    temporary_.clear();
-    committed_ = true;
+    list.Remove(&native.temporary);
+    native.temporary.clear();
+    native.committed = true;
     return true;
 }
 

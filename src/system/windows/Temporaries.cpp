@@ -13,12 +13,12 @@ std::mutex taken;
 
 } // namespace
 
-TemporaryNames::TemporaryNames()
+TemporaryListLock::TemporaryListLock()
 {
     taken.lock();
 }
 
-TemporaryNames::~TemporaryNames()
+TemporaryListLock::~TemporaryListLock()
 {
     taken.unlock();
 }

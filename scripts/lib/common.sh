@@ -1,0 +1,93 @@
+# shellcheck shell=bash
+# What the scripts share. Each script sources it first,
+#   . "$(dirname "$0")/lib/common.sh"        (bench/: ../scripts/lib/common.sh)
+# and is then in the repository's root, where every path starts.
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+# shellcheck disable=SC2034 # for the scripts that source this
+lib="$root/scripts/lib"
+cd "$root" || exit 1
+
+# How many compilers, and tests, run at once: one per core, or $JOBS.
+jobs="${JOBS:-$(nproc)}"
+
+# Ends the script with a message that starts with the script's name.
+fail() {
+    echo "${0##*/}: $*" >&2
+    exit 1
+}
+
+# Configures the build folder BUILD for what the caller needs:
+#   configure BUILD [OPTION...] [-- NEEDED...]
+# A new folder gets the OPTIONs (its build type, its compilers) and the
+# NEEDED ones; a folder configured before, perhaps for something else, keeps
+# its options and is configured again with the NEEDED ones, if any, which
+# also brings it up to date with the tree's CMake files.
+configure() {
+    local build="$1" options=()
+    shift
+    while (($#)) && [[ "$1" != -- ]]; do
+        options+=("$1")
+        shift
+    done
+    (($#)) && shift
+    if [[ ! -f "$build/CMakeCache.txt" ]]; then
+        cmake -S "$root" -B "$build" "${options[@]}" "$@" >/dev/null
+    elif (($#)); then
+        cmake -S "$root" -B "$build" "$@" >/dev/null
+    fi
+}
+
+# Builds the TARGETs of BUILD, or all of it, $jobs at a time:
+#   build_targets BUILD [TARGET...]
+build_targets() {
+    local build="$1" targets=() target
+    shift
+    for target in "$@"; do targets+=(--target "$target"); done
+    cmake --build "$build" -j "$jobs" "${targets[@]}"
+}
+
+# Runs a command every tenth of a second until it succeeds, for up to 30 s;
+# fails if it never does.
+wait_for() {
+    local _
+    for _ in $(seq 300); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# X windows, for the scripts that drive the window on a virtual X server
+# (scripts/lib/on-virtual-display).
+
+viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"
+}
+
+# Whether the window WINDOW is shown at WIDTH x HEIGHT:
+#   mapped_at WINDOW WIDTH HEIGHT
+mapped_at() {
+    local info
+    info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
+    grep -q "Map State: IsViewable" <<<"$info" && grep -q "Width: $2\$" <<<"$info" && grep -q "Height: $3\$" <<<"$info"
+}
+
+# Prints the window's left and top on the screen.
+place() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }'
+}
+
+# Fails unless WINDOW tells the window manager that it may be made neither
+# smaller nor larger than WIDTH x HEIGHT, and offers none of the Motif
+# functions in MASK (0x2 resize, 0x10 maximise):
+#   check_fixed_size WINDOW WIDTH HEIGHT MASK
+check_fixed_size() {
+    local hints functions
+    hints="$(xprop -id "$1" WM_NORMAL_HINTS _MOTIF_WM_HINTS)"
+    grep -q "minimum size: $2 by $3" <<<"$hints" || fail "the window may be made smaller than $2x$3"
+    grep -q "maximum size: $2 by $3" <<<"$hints" || fail "the window may be made larger than $2x$3"
+    # The second field of the Motif hints holds the functions.
+    functions="$(awk -F' = ' '/_MOTIF_WM_HINTS/ { split($2, f, ", "); print f[2] }' <<<"$hints")"
+    (((functions & $4) == 0)) || fail "the window offers functions $(printf '0x%x' $((functions & $4))) (0x2 resize, 0x10 maximise)"
+}
