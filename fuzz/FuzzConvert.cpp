@@ -5,22 +5,20 @@
 // a value beyond a single, and a glTF file's lengths must account for every
 // byte too. Anything else stops the fuzzer.
 
+#include "Containers.h"
 #include "core/Channels.h"
 #include "core/Failures.h"
 #include "core/Random.h"
-#include "gltf/GltfFormat.h"
 #include "gltf/GltfWriter.h"
 #include "gmt/GmtReader.h"
-#include "lwo/LwoFormat.h"
 #include "lwo/LwoWriter.h"
 #include "model/MeshTables.h"
 #include "obj/ObjWriter.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
-#include <vector>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -29,67 +27,13 @@ using namespace morvane;
 // Fixed so that a finding replays to the same bytes.
 constexpr std::uint64_t kColourSeed = 1;
 
-// "FORM", its length, "LWO2".
-constexpr std::size_t kFormHeaderSize = 12;
-constexpr std::size_t kFormLengthOffset = 4;
-constexpr std::size_t kFormTypeOffset = 8;
-constexpr std::size_t kChunkLengthOffset = 4;
-
-std::uint32_t U32BEAt(const std::vector<std::uint8_t>& bytes, std::size_t at)
+// Stops the fuzzer when the container's lengths do not add up, saying how.
+void CheckFault(const std::string& fault)
 {
-    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
-           std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
-}
-
-bool HasId(const std::vector<std::uint8_t>& bytes, std::size_t at, std::string_view id)
-{
-    return std::equal(id.begin(), id.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                      [](char want, std::uint8_t have) { return static_cast<std::uint8_t>(want) == have; });
-}
-
-// True when the FORM length is the size minus its 8-byte header and the chunk
-// headers, walked from the first chunk, land exactly on the end.
-bool IsWellFormedForm(const std::vector<std::uint8_t>& bytes)
-{
-    if (bytes.size() < kFormHeaderSize || !HasId(bytes, 0, lwo::kForm) ||
-        !HasId(bytes, kFormTypeOffset, lwo::kLwo2))
-        return false;
-    if (U32BEAt(bytes, kFormLengthOffset) != bytes.size() - lwo::kChunkHeaderSize)
-        return false;
-    std::size_t at = kFormHeaderSize;
-    while (at < bytes.size()) {
-        if (bytes.size() - at < lwo::kChunkHeaderSize)
-            return false;
-        at += lwo::kChunkHeaderSize + U32BEAt(bytes, at + kChunkLengthOffset);
-    }
-    return at == bytes.size();
-}
-
-std::uint32_t U32LEAt(const std::vector<std::uint8_t>& bytes, std::size_t at)
-{
-    return std::uint32_t{bytes[at + 3]} << 24 | std::uint32_t{bytes[at + 2]} << 16 |
-           std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at]};
-}
-
-// True when the header names the file's size, and the JSON chunk and the
-// binary chunk, if any, are padded to four bytes and end exactly at the end.
-bool IsWellFormedGlb(const std::vector<std::uint8_t>& bytes)
-{
-    if (bytes.size() < gltf::kHeaderSize + gltf::kChunkHeaderSize || !HasId(bytes, 0, gltf::kMagic) ||
-        U32LEAt(bytes, gltf::kMagic.size() + gltf::kU32Size) != bytes.size())
-        return false;
-    std::size_t at = gltf::kHeaderSize;
-    for (const std::string_view type : {gltf::kJsonChunk, gltf::kBinChunk}) {
-        if (at == bytes.size() && type == gltf::kBinChunk)
-            return true;
-        if (bytes.size() - at < gltf::kChunkHeaderSize || !HasId(bytes, at + gltf::kU32Size, type))
-            return false;
-        const std::size_t length = U32LEAt(bytes, at);
-        if (length % gltf::kChunkAlignment != 0 || bytes.size() - at - gltf::kChunkHeaderSize < length)
-            return false;
-        at += gltf::kChunkHeaderSize + length;
-    }
-    return at == bytes.size();
+    if (fault.empty())
+        return;
+    std::fprintf(stderr, "%s\n", fault.c_str());
+    __builtin_trap();
 }
 
 // Writes with `write`; a range failure is the one failure allowed.
@@ -121,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryOutput out;
     RandomGenerator random(kColourSeed);
     WriteLwoFile(tables, out, random);
-    if (!IsWellFormedForm(out.Bytes()))
-        __builtin_trap();
+    CheckFault(test::WalkLwo(out.Bytes()).fault);
 
     WriteRefusingOnlyRanges([&] {
         MemoryOutput object;
@@ -133,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteRefusingOnlyRanges([&] {
         MemoryOutput glb;
         WriteGltfFile(tables, glb, random);
-        if (!IsWellFormedGlb(glb.Bytes()))
-            __builtin_trap();
+        CheckFault(test::WalkGlb(glb.Bytes()).fault);
     });
     return 0;
 }

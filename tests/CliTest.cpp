@@ -197,24 +197,25 @@ private:
 
 // The prefix that runs the command line as the user nobody when the tests
 // run as root, who may write anywhere; `dir` is handed to nobody. Empty
-// otherwise, and nullopt when there is no way to change the user.
+// otherwise, and nullopt when there is no way to change the user (a folder
+// that cannot be handed over fails the test as well).
 std::optional<std::string> AsAnotherUserThanRoot(const TempDir& dir)
 {
     if (::geteuid() != 0)
         return "";
     if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
         return std::nullopt;
-    if (std::system(("chown -R 65534:65534 " + Quote(dir.Path())).c_str()) != 0)
+    if (std::system(("chown -R 65534:65534 " + Quote(dir.Path())).c_str()) != 0) {
+        ADD_FAILURE() << "cannot hand " << dir.Path() << " to nobody";
         return std::nullopt;
+    }
     return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 }
 
+// The two groups, a different model for each `variant`.
 GmtModel Model(std::size_t variant)
 {
-    GmtModel m;
-    m.groups = {test::StripGroup(3 + variant, "paint"), test::StripGroup(4, "glass")};
-    m.groups[0].textures = {"paint.dds"};
-    return m;
+    return test::TwoGroups(4 + variant);
 }
 
 ByteVector Truncated()
@@ -308,11 +309,11 @@ TEST(Cli, ReadOnlyObjectOrFolderIsAccessDenied)
 {
     TempDir dir;
     std::string prefix;
-    if (::geteuid() == 0 && !WindowsProgram()) {
-        if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+    if (!WindowsProgram()) {
+        const std::optional<std::string> as = AsAnotherUserThanRoot(dir);
+        if (!as)
             GTEST_SKIP() << "running as root without setpriv";
-        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
+        prefix = *as;
     }
     WriteFile(dir / "car.gmt", BuildGmt(Model(0)));
     const ByteVector old = {'o', 'l', 'd'};
@@ -385,15 +386,6 @@ TEST(Cli, UsageErrorsExitWithTwo)
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.gmt"}) << "a usage error converts nothing";
-}
-
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Every regular file below `folder`, with "/" between folders, sorted.
@@ -475,7 +467,7 @@ TEST(Cli, AnOutputFolderKeepsTheRulesOfTheObjects)
                            "; the later one replaces the earlier.\n"
                            "morvane-cli: cut.gmt: Read beyond end of file.\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "out/car.lwo"), ExpectedAt(Model(1), 2, 1)));
-    EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"car.lwo"});
+    EXPECT_EQ(dir.Names("out"), std::vector<std::string>{"car.lwo"});
 
     const CliRun failed = Cli(dir.Path(), {"-o", "none/", "cut.gmt"});
     EXPECT_EQ(failed.status, 1);
@@ -883,7 +875,7 @@ TEST(Cli, SameObjectsAsTheReferenceBuild)
             EXPECT_TRUE(
                 SameBytes(ReadFile(dir / "mine/corpus/" + name), ReadFile(dir / "theirs/corpus/" + name)))
                 << name;
-        EXPECT_EQ(NamesIn(dir / "mine/corpus"), NamesIn(dir / "theirs/corpus")) << format;
+        EXPECT_EQ(dir.Names("mine/corpus"), dir.Names("theirs/corpus")) << format;
     }
 }
 
@@ -1099,11 +1091,7 @@ TEST(Cli, AWritableObjectInAFolderWeMayNotWriteTo)
     ASSERT_EQ(::stat((dir / "game/car.lwo").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"game"});
-    std::vector<std::string> game;
-    for (const auto& entry : fs::directory_iterator(dir / "game"))
-        game.push_back(entry.path().filename().string());
-    std::sort(game.begin(), game.end());
-    EXPECT_EQ(game, (std::vector<std::string>{"car.gmt", "car.lwo", "cut.gmt", "cut.lwo"}));
+    EXPECT_EQ(dir.Names("game"), (std::vector<std::string>{"car.gmt", "car.lwo", "cut.gmt", "cut.lwo"}));
 }
 
 // SIGINT, SIGTERM and SIGHUP end the run with 128 + the signal's number and
@@ -1132,7 +1120,7 @@ TEST(Cli, SignalsEndTheRunWith128PlusTheSignal)
         EXPECT_EQ(run.out, "a.gmt -> out/a.lwo (7 points, 3 triangles, 2 surfaces)\n");
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.gmt", "out", "p.gmt"}));
-        EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"a.lwo"});
+        EXPECT_EQ(dir.Names("out"), std::vector<std::string>{"a.lwo"});
     }
 }
 
@@ -1328,7 +1316,7 @@ TEST(Cli, WritesObjAndGltfAlike)
             }
         }
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(NamesIn(dir / "two"), names) << row.format;
+        EXPECT_EQ(dir.Names("two"), names) << row.format;
     }
 }
 
@@ -1440,7 +1428,7 @@ TEST(CliTextures, GltfFilesEmbedEachPictureOnce)
     EXPECT_EQ(count("\"alphaMode\":\"BLEND\""), 1u) << glb.json;
     EXPECT_EQ(count("\"alphaMode\":\"MASK\""), 1u) << glb.json;
     EXPECT_EQ(count("\"baseColorFactor\":[1,1,1,1]"), 4u) << glb.json;
-    EXPECT_EQ(NamesIn(dir.Path()),
+    EXPECT_EQ(dir.Names(),
               (std::vector<std::string>{"body_paint.DDS", "car.glb", "car.gmt", "decal.dds", "tex"}));
 }
 
@@ -1498,7 +1486,7 @@ TEST(CliTextures, NamesStayInsideTheSearchedFolders)
         "morvane-cli: warning: car.gmt: ../outside.dds: its name cannot name a file beside the object\n"
         "morvane-cli: warning: car.gmt: sub\\inside.dds: its name cannot name a file beside the object\n"
         "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short\n");
-    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"model", "outside.dds"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"model", "outside.dds"}));
 }
 
 // Models of a batch that share pictures, in two folders: each picture is
@@ -1526,8 +1514,8 @@ TEST(CliTextures, ParallelWorkersWriteTheSameFiles)
         EXPECT_EQ(second.out, first.out);
         EXPECT_EQ(second.err, first.err);
         for (const char* folder : {"a", "b"}) {
-            const std::vector<std::string> names = NamesIn(dir / "one/" + folder);
-            EXPECT_EQ(NamesIn(dir / "two/" + folder), names) << format;
+            const std::vector<std::string> names = dir.Names(std::string("one/") + folder);
+            EXPECT_EQ(dir.Names(std::string("two/") + folder), names) << format;
             for (const std::string& name : names) {
                 if (name != "tex") {
                     EXPECT_TRUE(SameBytes(ReadFile(dir / "two/" + folder + "/" + name),
@@ -1555,8 +1543,8 @@ TEST(CliTextures, SamePicturesAsTheReferenceBuild)
         const CliRun theirsRun = RunProgram(reference, dir / "theirs", args);
         EXPECT_EQ(mineRun.status, 0);
         EXPECT_EQ(mineRun.err, theirsRun.err) << format;
-        const std::vector<std::string> names = NamesIn(dir / "theirs");
-        EXPECT_EQ(NamesIn(dir / "mine"), names) << format;
+        const std::vector<std::string> names = dir.Names("theirs");
+        EXPECT_EQ(dir.Names("mine"), names) << format;
         for (const std::string& name : names) {
             if (name != "tex") {
                 EXPECT_TRUE(SameBytes(ReadFile(dir / "mine/" + name), ReadFile(dir / "theirs/" + name)))

@@ -15,26 +15,21 @@
 //
 // Exits 1 at the first difference, naming the input.
 
+#include "Sweep.h"
 #include "gmt/Decoders.h"
 #include "lwo/Encoders.h"
 
-#include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
-constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;
 constexpr std::uint64_t kRandomDoubles = std::uint64_t{1} << 28;
 // Odd, so that pattern * factor runs through every pattern once.
 constexpr std::uint32_t kPartnerFactor = 2654435761u;
@@ -47,26 +42,14 @@ const float kOrigins[] = {
     0x1p-126f, -0x1.8p-126f, 0x1.fffffep127f, -0x1p127f, 3.0e38f,
 };
 
-// The first difference found, with what each side gave.
-class Findings {
-public:
-    bool Clean() const { return clean_.load(std::memory_order_relaxed); }
+using morvane::test::Findings;
 
-    void Report(const char* what, std::uint64_t input, std::uint64_t fast, std::uint64_t reference)
-    {
-        const std::lock_guard lock(mutex_);
-        if (!clean_.exchange(false))
-            return;
-        std::fprintf(stderr,
-                     "CodecSweep: %s differs for %016" PRIX64 ": shortcut %016" PRIX64
-                     ", reference %016" PRIX64 "\n",
-                     what, input, fast, reference);
-    }
-
-private:
-    std::atomic<bool> clean_{true};
-    std::mutex mutex_;
-};
+void Report(Findings& findings, const char* what, std::uint64_t input, std::uint64_t fast,
+            std::uint64_t reference)
+{
+    findings.Report("%s differs for %016" PRIX64 ": shortcut %016" PRIX64 ", reference %016" PRIX64, what,
+                    input, fast, reference);
+}
 
 std::uint64_t Bits(double x)
 {
@@ -92,11 +75,11 @@ void CheckPair(double x, std::uint32_t expectedX, double other, std::uint32_t ex
     const std::uint64_t expected = std::uint64_t{expectedX} << 32 | expectedOther;
     const std::uint64_t written = morvane::SinglePairFields(x, other);
     if (written != expected)
-        findings.Report("writing first of a pair", Bits(x), written, expected);
+        Report(findings, "writing first of a pair", Bits(x), written, expected);
     const std::uint64_t swapped = morvane::SinglePairFields(other, x);
     const std::uint64_t swappedExpected = expected << 32 | expected >> 32;
     if (swapped != swappedExpected)
-        findings.Report("writing second of a pair", Bits(x), swapped, swappedExpected);
+        Report(findings, "writing second of a pair", Bits(x), swapped, swappedExpected);
 }
 
 void CheckPattern(std::uint32_t pattern, Findings& findings)
@@ -108,7 +91,7 @@ void CheckPattern(std::uint32_t pattern, Findings& findings)
     const std::uint64_t fast = Bits(morvane::BytesToFloat(b0, b1, b2, b3));
     const std::uint64_t reference = Bits(morvane::ArithmeticBytesToFloat(b0, b1, b2, b3));
     if (fast != reference)
-        findings.Report("reading", pattern, fast, reference);
+        Report(findings, "reading", pattern, fast, reference);
     // The partner runs through every pattern as well, in another order.
     const std::uint32_t partner = pattern * kPartnerFactor;
     const std::uint8_t pairBytes[8] = {b0, b1, b2, b3, static_cast<std::uint8_t>(partner),
@@ -119,16 +102,16 @@ void CheckPattern(std::uint32_t pattern, Findings& findings)
     const std::uint64_t partnerReference = Bits(morvane::ArithmeticBytesToFloat(
         pairBytes[4], pairBytes[5], pairBytes[6], pairBytes[7]));
     if (Bits(pair.first) != reference)
-        findings.Report("reading first of a pair", pattern, Bits(pair.first), reference);
+        Report(findings, "reading first of a pair", pattern, Bits(pair.first), reference);
     if (Bits(pair.second) != partnerReference)
-        findings.Report("reading second of a pair", partner, Bits(pair.second), partnerReference);
+        Report(findings, "reading second of a pair", partner, Bits(pair.second), partnerReference);
 
     const std::uint32_t partnerFields = morvane::ArithmeticSingleFields(pair.second);
     const auto checkWriting = [&](double x) {
         const std::uint32_t written = morvane::SingleFields(x);
         const std::uint32_t expected = morvane::ArithmeticSingleFields(x);
         if (written != expected)
-            findings.Report("writing", Bits(x), written, expected);
+            Report(findings, "writing", Bits(x), written, expected);
         CheckPair(x, expected, pair.second, partnerFields, findings);
     };
     const double value = SingleValue(pattern);
@@ -149,7 +132,7 @@ void CheckRandomDoubles(std::uint64_t count, std::uint64_t seed, Findings& findi
         const std::uint32_t written = morvane::SingleFields(x);
         const std::uint32_t expected = morvane::ArithmeticSingleFields(x);
         if (written != expected)
-            findings.Report("writing", Bits(x), written, expected);
+            Report(findings, "writing", Bits(x), written, expected);
         const auto other = static_cast<double>(i);
         CheckPair(x, expected, other, morvane::ArithmeticSingleFields(other), findings);
     }
@@ -159,31 +142,21 @@ void CheckRandomDoubles(std::uint64_t count, std::uint64_t seed, Findings& findi
 
 int main(int argc, char** argv)
 {
-    std::uint64_t stride = 1;
-    if (argc == 3 && std::strcmp(argv[1], "--stride") == 0)
-        stride = std::max<std::uint64_t>(1, std::stoull(argv[2]));
-    else if (argc != 1) {
-        std::fprintf(stderr, "usage: CodecSweep [--stride N]\n");
+    const std::optional<std::uint64_t> stride = morvane::test::SweepStride("CodecSweep", argc, argv);
+    if (!stride)
         return 2;
-    }
 
-    const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-    Findings findings;
-    {
-        std::vector<std::jthread> threads;
-        for (unsigned w = 0; w < workers; ++w) {
-            threads.emplace_back([&, w] {
-                for (std::uint64_t p = w * stride; p < kPatterns && findings.Clean(); p += workers * stride)
-                    CheckPattern(static_cast<std::uint32_t>(p), findings);
-                CheckRandomDoubles(kRandomDoubles / stride / workers, w, findings);
-            });
-        }
-    }
+    Findings findings("CodecSweep");
+    const unsigned workers = morvane::test::SweepPatterns(
+        *stride, findings, [&](std::uint32_t pattern) { CheckPattern(pattern, findings); },
+        [&](unsigned worker, unsigned all) {
+            CheckRandomDoubles(kRandomDoubles / *stride / all, worker, findings);
+        });
     if (!findings.Clean())
         return 1;
     std::printf("CodecSweep: %" PRIu64 " patterns with %zu origins each and %" PRIu64
                 " random doubles: shortcuts identical to the references\n",
-                (kPatterns + stride - 1) / stride, std::size(kOrigins),
-                kRandomDoubles / stride / workers * workers);
+                (morvane::test::kSinglePatterns + *stride - 1) / *stride, std::size(kOrigins),
+                kRandomDoubles / *stride / workers * workers);
     return 0;
 }

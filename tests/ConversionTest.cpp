@@ -41,15 +41,8 @@ using test::kDiskFull;
 using test::ReadFile;
 using test::SameBytes;
 using test::TempDir;
+using test::TwoGroups;
 using test::WriteFile;
-
-GmtModel SmallModel()
-{
-    GmtModel m;
-    m.groups = {test::StripGroup(4, "paint"), test::StripGroup(3, "glass")};
-    m.groups[0].textures = {"paint.dds"};
-    return m;
-}
 
 struct Outcome {
     std::vector<Stage> stages;
@@ -137,7 +130,7 @@ TEST(StatusText, Texts)
 TEST(Conversion, WritesBesideTheInputAndReportsTheStages)
 {
     TempDir dir;
-    WriteFile(dir / "CAR.GMT", BuildGmt(SmallModel()));
+    WriteFile(dir / "CAR.GMT", BuildGmt(TwoGroups()));
     const Outcome run = Convert(dir / "CAR.GMT", 11);
     ASSERT_EQ(run.failure, "");
     EXPECT_EQ(run.stages, (std::vector<Stage>{Stage::Reading, Stage::Writing, Stage::Ready}));
@@ -146,9 +139,9 @@ TEST(Conversion, WritesBesideTheInputAndReportsTheStages)
     EXPECT_EQ(run.result.triangles, 3u);
     EXPECT_EQ(run.result.surfaces, 2u);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"CAR.GMT", "CAR.lwo"}));
-    EXPECT_TRUE(SameBytes(ReadFile(dir / "CAR.lwo"), Expected(SmallModel(), 11)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "CAR.lwo"), Expected(TwoGroups(), 11)));
 
-    WriteFile(dir / "model.x", BuildGmt(SmallModel()));
+    WriteFile(dir / "model.x", BuildGmt(TwoGroups()));
     ASSERT_EQ(Convert(dir / "model.x").failure, "");
     EXPECT_TRUE(fs::exists(dir / "mod.lwo"));
 }
@@ -158,7 +151,7 @@ TEST(Conversion, ShortPathsWriteTheBareNameInTheWorkingFolder)
     TempDir dir;
     const fs::path previous = fs::current_path();
     fs::current_path(dir.Path());
-    WriteFile("a.gm", BuildGmt(SmallModel()));
+    WriteFile("a.gm", BuildGmt(TwoGroups()));
     const Outcome run = Convert("a.gm");
     fs::current_path(previous);
     ASSERT_EQ(run.failure, "");
@@ -183,12 +176,12 @@ TEST(Conversion, AnInputWithTheNameOfAnOutputIsReplacedByItsOwnConversion)
     };
     for (const Row& row : rows) {
         TempDir dir;
-        WriteFile(dir / row.input, BuildGmt(SmallModel()));
+        WriteFile(dir / row.input, BuildGmt(TwoGroups()));
         ASSERT_EQ(Convert(dir / row.input, 5, FileCalls::System(), row.format).failure, "") << row.input;
-        const test::Written expected = test::WriteAs(row.format, *test::ReadModel(SmallModel()), 5);
+        const test::Written expected = test::WriteAs(row.format, *test::ReadModel(TwoGroups()), 5);
         const ByteVector& first = row.format == Format::Obj ? expected.library : expected.object;
         EXPECT_TRUE(SameBytes(ReadFile(dir / row.names.front()), first)) << row.input;
-        EXPECT_NE(ReadFile(dir / row.input), BuildGmt(SmallModel())) << row.input;
+        EXPECT_NE(ReadFile(dir / row.input), BuildGmt(TwoGroups())) << row.input;
         EXPECT_EQ(dir.Names(), row.names) << row.input;
     }
 }
@@ -212,12 +205,12 @@ void MakeReadOnly(const std::string& path)
 TEST(Conversion, ReadOnlyInputConverts)
 {
     TempDir dir;
-    const ByteVector gmt = BuildGmt(SmallModel());
+    const ByteVector gmt = BuildGmt(TwoGroups());
     WriteFile(dir / "ro.gmt", gmt);
     MakeReadOnly(dir / "ro.gmt");
     const Outcome run = Convert(dir / "ro.gmt", 3);
     EXPECT_EQ(run.failure, "");
-    EXPECT_TRUE(SameBytes(ReadFile(dir / "ro.lwo"), Expected(SmallModel(), 3)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "ro.lwo"), Expected(TwoGroups(), 3)));
     EXPECT_EQ(ReadFile(dir / "ro.gmt"), gmt) << "reading never changes the input";
     EXPECT_TRUE(IsReadOnly(dir / "ro.gmt"));
 }
@@ -225,14 +218,14 @@ TEST(Conversion, ReadOnlyInputConverts)
 TEST(Conversion, AnExistingObjectIsReplacedCompletely)
 {
     TempDir dir;
-    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "car.gmt", BuildGmt(TwoGroups()));
     WriteFile(dir / "car.lwo", ByteVector(100000, 0x55));
     ASSERT_EQ(Convert(dir / "car.gmt", 8).failure, "");
-    EXPECT_TRUE(SameBytes(ReadFile(dir / "car.lwo"), Expected(SmallModel(), 8)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "car.lwo"), Expected(TwoGroups(), 8)));
 
     // Converting again replaces it again; nothing is appended.
     ASSERT_EQ(Convert(dir / "car.gmt", 8).failure, "");
-    EXPECT_TRUE(SameBytes(ReadFile(dir / "car.lwo"), Expected(SmallModel(), 8)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "car.lwo"), Expected(TwoGroups(), 8)));
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
 }
 
@@ -244,12 +237,12 @@ TEST(Conversion, NamesInAnyScriptConvert)
     fs::create_directory(PathFromUtf8(dir / "modèles"));
     const char* names[] = {"é.gmt", "模型.gmt", "modèles/voiture.gmt"};
     for (const char* name : names)
-        WriteFile(dir / name, BuildGmt(SmallModel()));
+        WriteFile(dir / name, BuildGmt(TwoGroups()));
     for (const char* name : names) {
         const Outcome run = Convert(dir / name, 6);
         ASSERT_EQ(run.failure, "") << name;
         EXPECT_EQ(run.result.output, BaseName(dir / name) + ".lwo");
-        EXPECT_TRUE(SameBytes(ReadFile(run.result.output), Expected(SmallModel(), 6))) << name;
+        EXPECT_TRUE(SameBytes(ReadFile(run.result.output), Expected(TwoGroups(), 6))) << name;
     }
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"modèles", "é.gmt", "é.lwo", "模型.gmt", "模型.lwo"}));
 }
@@ -261,11 +254,11 @@ TEST(Conversion, BackslashesSeparateFolders)
 #else
     TempDir dir;
     fs::create_directory(PathFromUtf8(dir / "sub"));
-    WriteFile(dir / "sub/car.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "sub/car.gmt", BuildGmt(TwoGroups()));
     const Outcome run = Convert(dir.Path() + "\\sub\\car.gmt", 2);
     ASSERT_EQ(run.failure, "");
     EXPECT_EQ(run.result.output, dir.Path() + "\\sub\\car.lwo");
-    EXPECT_TRUE(SameBytes(ReadFile(dir / "sub/car.lwo"), Expected(SmallModel(), 2)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "sub/car.lwo"), Expected(TwoGroups(), 2)));
 #endif
 }
 
@@ -277,7 +270,7 @@ TEST(Conversion, AnObjectHeldOpenElsewhereIsAccessDenied)
     GTEST_SKIP() << "POSIX has no sharing modes that lock others out";
 #else
     TempDir dir;
-    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "car.gmt", BuildGmt(TwoGroups()));
     const ByteVector old = {'o', 'l', 'd'};
     WriteFile(dir / "car.lwo", old);
     const HANDLE held = ::CreateFileW(PathFromUtf8(dir / "car.lwo").c_str(), GENERIC_READ, 0, nullptr,
@@ -297,7 +290,7 @@ TEST(Conversion, ANewObjectFollowsTheUmaskAReplacedOneKeepsItsMode)
     GTEST_SKIP() << "Windows files have no mode bits";
 #else
     TempDir dir;
-    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "car.gmt", BuildGmt(TwoGroups()));
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ASSERT_EQ(Convert(dir / "car.gmt").failure, "");
@@ -327,7 +320,7 @@ TEST(Conversion, ANewObjectFollowsTheUmaskAReplacedOneKeepsItsMode)
 TEST(Conversion, AReplacedObjectIsANewFileWithTheOldOwner)
 {
     TempDir dir;
-    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "car.gmt", BuildGmt(TwoGroups()));
     const ByteVector old = {'o', 'l', 'd'};
     WriteFile(dir / "car.lwo", old);
     ASSERT_EQ(::link((dir / "car.lwo").c_str(), (dir / "kept").c_str()), 0);
@@ -337,7 +330,7 @@ TEST(Conversion, AReplacedObjectIsANewFileWithTheOldOwner)
     }
 
     ASSERT_EQ(Convert(dir / "car.gmt", 2).failure, "");
-    EXPECT_TRUE(SameBytes(ReadFile(dir / "car.lwo"), Expected(SmallModel(), 2)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "car.lwo"), Expected(TwoGroups(), 2)));
     EXPECT_EQ(ReadFile(dir / "kept"), old);
     struct stat st {};
     ASSERT_EQ(::stat((dir / "car.lwo").c_str(), &st), 0);
@@ -416,7 +409,7 @@ TEST(Conversion, LinksAtTheOutputPath)
          },
          "File access denied", nullptr, Format::Obj},
     };
-    const ByteVector gmt = BuildGmt(SmallModel());
+    const ByteVector gmt = BuildGmt(TwoGroups());
     for (const Row& row : rows) {
         TempDir dir;
         WriteFile(dir / "car.gmt", gmt);
@@ -427,7 +420,7 @@ TEST(Conversion, LinksAtTheOutputPath)
         EXPECT_EQ(ReadFile(dir / "car.gmt"), gmt) << row.what;
         EXPECT_TRUE(fs::is_symlink(dir / "car.lwo") || row.written == nullptr) << row.what;
         if (row.written != nullptr)
-            EXPECT_TRUE(SameBytes(ReadFile(dir / row.written), Expected(SmallModel(), 6))) << row.what;
+            EXPECT_TRUE(SameBytes(ReadFile(dir / row.written), Expected(TwoGroups(), 6))) << row.what;
         else
             EXPECT_EQ(dir.Names(), before) << row.what;
     }
@@ -458,7 +451,7 @@ TEST(Conversion, LinksInASharedStickyFolder)
         TempDir dir;
         const std::string shared = dir / "shared";
         ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
-        WriteFile(shared + "/car.gmt", BuildGmt(SmallModel()));
+        WriteFile(shared + "/car.gmt", BuildGmt(TwoGroups()));
         const ByteVector victim = {'m', 'i', 'n', 'e'};
         WriteFile(dir / "victim", victim);
         ASSERT_EQ(::symlink("../victim", (shared + "/car.lwo").c_str()), 0);
@@ -472,7 +465,7 @@ TEST(Conversion, LinksInASharedStickyFolder)
                                  std::to_string(row.linkOwner);
         if (row.followed) {
             EXPECT_EQ(run.failure, "") << what;
-            EXPECT_TRUE(SameBytes(ReadFile(dir / "victim"), Expected(SmallModel(), 4))) << what;
+            EXPECT_TRUE(SameBytes(ReadFile(dir / "victim"), Expected(TwoGroups(), 4))) << what;
         } else {
             EXPECT_EQ(run.failure, "File access denied") << what;
             EXPECT_EQ(ReadFile(dir / "victim"), victim) << what;
@@ -487,7 +480,7 @@ TEST(Conversion, LinksInASharedStickyFolder)
 TEST(Conversion, TheTemporaryHasANameOnlyWhereItMust)
 {
     TempDir dir;
-    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "car.gmt", BuildGmt(TwoGroups()));
     const int probe = ::open(dir.Path().c_str(), O_TMPFILE | O_WRONLY, 0600);
     const bool unnamedFiles = probe >= 0;
     if (probe >= 0)
@@ -550,7 +543,7 @@ TEST(OutputFile, CommitUnlessPresentKeepsAFileThatAppeared)
 TEST(Conversion, AFolderAtTheOutputPathIsAccessDenied)
 {
     TempDir dir;
-    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "car.gmt", BuildGmt(TwoGroups()));
     fs::create_directory(dir / "car.lwo");
     const Outcome run = Convert(dir / "car.gmt");
     EXPECT_EQ(run.failure, "File access denied");
@@ -572,7 +565,7 @@ TEST(Conversion, ObjNamesItsLibraryBesideIt)
 #endif
     TempDir dir;
     fs::create_directory(PathFromUtf8(dir / "my models"));
-    WriteFile(dir / "my models/Cär 2.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "my models/Cär 2.gmt", BuildGmt(TwoGroups()));
     const std::string folder = dir.Path() + kSeparator + "my models" + kSeparator;
     const Outcome run = Convert(folder + "Cär 2.gmt", 3, FileCalls::System(), Format::Obj);
     ASSERT_EQ(run.failure, "");
@@ -582,7 +575,7 @@ TEST(Conversion, ObjNamesItsLibraryBesideIt)
     const std::string object = test::Text(ReadFile(dir / "my models/Cär 2.obj"));
     EXPECT_EQ(object.substr(object.find('\n') + 1, object.find("\nv ") - object.find('\n')),
               "mtllib Cär 2.mtl\n");
-    const test::Written expected = test::WriteAs(Format::Obj, *test::ReadModel(SmallModel()), 3);
+    const test::Written expected = test::WriteAs(Format::Obj, *test::ReadModel(TwoGroups()), 3);
     EXPECT_TRUE(SameBytes(ReadFile(dir / "my models/Cär 2.mtl"), expected.library));
 }
 
@@ -594,7 +587,7 @@ TEST(Conversion, AnObjLibraryNameWithALineEndIsInvalid)
     GTEST_SKIP() << "no Windows file name holds a line end";
 #endif
     TempDir dir;
-    WriteFile(dir / "two\nlines.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "two\nlines.gmt", BuildGmt(TwoGroups()));
     const Outcome run = Convert(dir / "two\nlines.gmt", 3, FileCalls::System(), Format::Obj);
     EXPECT_EQ(run.failure, "Invalid filename");
     EXPECT_EQ(run.stages, (std::vector<Stage>{Stage::Reading, Stage::Writing}));
@@ -610,7 +603,7 @@ TEST(Conversion, AnObjLibraryNameThatIsNotUtf8FollowsTheNameRule)
     GTEST_SKIP() << "every Windows file name is Unicode";
 #endif
     TempDir dir;
-    WriteFile(dir / "caf\xE9 \xC3.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "caf\xE9 \xC3.gmt", BuildGmt(TwoGroups()));
     const Outcome run = Convert(dir / "caf\xE9 \xC3.gmt", 3, FileCalls::System(), Format::Obj);
     ASSERT_EQ(run.failure, "");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"caf_ _.mtl", "caf\xE9 \xC3.gmt", "caf\xE9 \xC3.obj"}));
@@ -623,7 +616,7 @@ TEST(Conversion, AFolderAtEitherObjPathWritesNeither)
 {
     for (const char* folder : {"car.obj", "car.mtl"}) {
         TempDir dir;
-        WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+        WriteFile(dir / "car.gmt", BuildGmt(TwoGroups()));
         std::filesystem::create_directory(dir / folder);
         const Outcome run = Convert(dir / "car.gmt", 1, FileCalls::System(), Format::Obj);
         EXPECT_EQ(run.failure, "File access denied") << folder;
@@ -640,7 +633,7 @@ TEST(Conversion, ReadOnlyObjectIsAccessDenied)
         GTEST_SKIP() << "root may write to read-only files";
 #endif
     TempDir dir;
-    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "car.gmt", BuildGmt(TwoGroups()));
     const ByteVector old(10, 1);
     WriteFile(dir / "car.lwo", old);
     MakeReadOnly(dir / "car.lwo");
@@ -658,7 +651,7 @@ TEST(Conversion, ReadOnlyFolderIsAccessDenied)
     if (::geteuid() == 0)
         GTEST_SKIP() << "root may write to read-only folders";
     TempDir dir;
-    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "car.gmt", BuildGmt(TwoGroups()));
     ::chmod(dir.Path().c_str(), 0555);
     const Outcome run = Convert(dir / "car.gmt");
     ::chmod(dir.Path().c_str(), 0755);
@@ -753,7 +746,7 @@ TEST(SystemFailure, Mapping)
 TEST(Conversion, TruncatedInputFailsAndLeavesTheOldObject)
 {
     TempDir dir;
-    GmtModel m = SmallModel();
+    GmtModel m = TwoGroups();
     m.skipCountA = 1;
     m.skipCountB = 1;
     const ByteVector gmt = BuildGmt(m);
@@ -786,7 +779,7 @@ TEST(Conversion, TruncatedInputFailsAndLeavesTheOldObject)
 TEST(Conversion, AFailedWriteLeavesNoTemporaryAndTheOldObject)
 {
     TempDir dir;
-    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "car.gmt", BuildGmt(TwoGroups()));
     const ByteVector old = {'o', 'l', 'd'};
     WriteFile(dir / "car.lwo", old);
 
@@ -825,7 +818,7 @@ TEST(Conversion, AFailedWriteLeavesNoTemporaryAndTheOldObject)
 TEST(Conversion, AFailedInputCloseEndsTheConversionBeforeWriting)
 {
     TempDir dir;
-    WriteFile(dir / "car.gmt", BuildGmt(SmallModel()));
+    WriteFile(dir / "car.gmt", BuildGmt(TwoGroups()));
     const ByteVector old = {'o', 'l', 'd'};
     WriteFile(dir / "car.lwo", old);
     FileCalls calls = FileCalls::System();
@@ -844,7 +837,7 @@ TEST(Conversion, AFailedInputCloseEndsTheConversionBeforeWriting)
 TEST(Conversion, TheSameTablesServeFileAfterFile)
 {
     TempDir dir;
-    GmtModel first = SmallModel();
+    GmtModel first = TwoGroups();
     GmtModel second;
     second.groups = {test::StripGroup(3, "one"), test::StripGroup(3, "two")};
     WriteFile(dir / "a.gmt", BuildGmt(first));

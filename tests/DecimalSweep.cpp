@@ -8,46 +8,32 @@
 //
 // Exits 1 at the first difference, naming the pattern.
 
+#include "Sweep.h"
 #include "obj/ObjNumbers.h"
 
-#include <algorithm>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 namespace {
 
-constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;
 constexpr std::uint32_t kMostCorners = 65536;
 
-class Findings {
-public:
-    bool Clean() const { return clean_.load(std::memory_order_relaxed); }
+using morvane::test::Findings;
 
-    void Report(const char* what, std::uint64_t input, std::string_view got, std::string_view expected)
-    {
-        const std::lock_guard lock(mutex_);
-        if (!clean_.exchange(false))
-            return;
-        std::fprintf(stderr, "DecimalSweep: %s differs for %08" PRIX64 ": \"%.*s\", std::to_chars \"%.*s\"\n", what,
-                     input, static_cast<int>(got.size()), got.data(), static_cast<int>(expected.size()),
-                     expected.data());
-    }
-
-private:
-    std::atomic<bool> clean_{true};
-    std::mutex mutex_;
-};
+void Report(Findings& findings, const char* what, std::uint64_t input, std::string_view got,
+            std::string_view expected)
+{
+    findings.Report("%s differs for %08" PRIX64 ": \"%.*s\", std::to_chars \"%.*s\"", what, input,
+                    static_cast<int>(got.size()), got.data(), static_cast<int>(expected.size()),
+                    expected.data());
+}
 
 void CheckSingle(std::uint32_t pattern, Findings& findings)
 {
@@ -61,7 +47,7 @@ void CheckSingle(std::uint32_t pattern, Findings& findings)
     const std::string_view a(got, static_cast<std::size_t>(gotEnd - got));
     const std::string_view b(expected, static_cast<std::size_t>(expectedEnd - expected));
     if (a != b || a.size() > morvane::kMaxNumberText)
-        findings.Report("a single", pattern, a, b);
+        Report(findings, "a single", pattern, a, b);
 }
 
 void CheckWhole(std::uint32_t n, Findings& findings)
@@ -73,39 +59,28 @@ void CheckWhole(std::uint32_t n, Findings& findings)
     const std::string_view a(got, static_cast<std::size_t>(gotEnd - got));
     const std::string_view b(expected, static_cast<std::size_t>(expectedEnd - expected));
     if (a != b)
-        findings.Report("a whole number", n, a, b);
+        Report(findings, "a whole number", n, a, b);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::uint64_t stride = 1;
-    if (argc == 3 && std::strcmp(argv[1], "--stride") == 0)
-        stride = std::max<std::uint64_t>(1, std::stoull(argv[2]));
-    else if (argc != 1) {
-        std::fprintf(stderr, "usage: DecimalSweep [--stride N]\n");
+    const std::optional<std::uint64_t> stride = morvane::test::SweepStride("DecimalSweep", argc, argv);
+    if (!stride)
         return 2;
-    }
 
-    Findings findings;
+    Findings findings("DecimalSweep");
     for (std::uint32_t n = 0; n <= kMostCorners; ++n)
         CheckWhole(n, findings);
     CheckWhole(UINT32_MAX, findings);
-    const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-    {
-        std::vector<std::jthread> threads;
-        for (unsigned w = 0; w < workers; ++w) {
-            threads.emplace_back([&, w] {
-                for (std::uint64_t p = w * stride; p < kPatterns && findings.Clean(); p += workers * stride)
-                    CheckSingle(static_cast<std::uint32_t>(p), findings);
-            });
-        }
-    }
+    morvane::test::SweepPatterns(
+        *stride, findings, [&](std::uint32_t pattern) { CheckSingle(pattern, findings); },
+        [](unsigned, unsigned) {});
     if (!findings.Clean())
         return 1;
     std::printf("DecimalSweep: %" PRIu64 " patterns and the whole numbers to %" PRIu32
                 ": identical to std::to_chars\n",
-                (kPatterns + stride - 1) / stride, kMostCorners);
+                (morvane::test::kSinglePatterns + *stride - 1) / *stride, kMostCorners);
     return 0;
 }

@@ -4,6 +4,7 @@
 // it was, and every earlier output file of the same name (for OBJ the object
 // and its library) byte for byte unchanged.
 
+#include "EarlierOutputs.h"
 #include "TestSupport.h"
 #include "conversion/Conversion.h"
 #include "core/Failures.h"
@@ -94,32 +95,8 @@ private:
     std::array<bool, 2> interruptPending_{};
 };
 
-// Two groups, one of them textured: every chunk kind of the object.
-GmtModel SmallModel()
-{
-    GmtModel model;
-    GmtGroup body = StripGroup(4, "body");
-    body.textures = {"paint.dds"};
-    model.groups = {body, StripGroup(3, "trim")};
-    return model;
-}
-
-class FaultInjection : public ::testing::TestWithParam<Format> {
+class FaultInjection : public EarlierOutputs {
 protected:
-    void SetUp() override
-    {
-        WriteFile(input_, gmt_);
-        PutEarlierOutputs();
-    }
-
-    void PutEarlierOutputs() const
-    {
-        for (const std::string& name : outputs_)
-            WriteFile(dir_ / name, Earlier(name));
-    }
-
-    static ByteVector Earlier(const std::string& name) { return Bytes().Text("an earlier " + name).Get(); }
-
     // Every output file, one after the other, in name order.
     ByteVector Outputs() const
     {
@@ -136,43 +113,13 @@ protected:
     {
         InjectedCalls injected(injection);
         RandomGenerator random(kSeed);
-        std::string message;
-        try {
-            ConvertFile(input_, *tables_, random, {}, injected.Calls(), GetParam());
-        } catch (const Failure& failure) {
-            message = failure.what();
-        }
+        const std::string message =
+            FailureMessage([&] { ConvertFile(input_, *tables_, random, {}, injected.Calls(), GetParam()); });
         if (calls != nullptr)
             *calls = injected.Count(counted);
         return message;
     }
 
-    // The folder holds the input and the earlier outputs, all unchanged,
-    // and nothing else.
-    ::testing::AssertionResult NothingLeftBehind() const
-    {
-        std::vector<std::string> expected = outputs_;
-        expected.push_back("car.gmt");
-        std::sort(expected.begin(), expected.end());
-        if (dir_.Names() != expected) {
-            std::string names;
-            for (const std::string& name : dir_.Names())
-                names += " '" + name + "'";
-            return ::testing::AssertionFailure() << "the folder holds" << names;
-        }
-        if (ReadFile(input_) != gmt_)
-            return ::testing::AssertionFailure() << "the input has changed";
-        for (const std::string& name : outputs_) {
-            if (ReadFile(dir_ / name) != Earlier(name))
-                return ::testing::AssertionFailure() << name << " has changed";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    TempDir dir_;
-    std::string input_ = dir_ / "car.gmt";
-    std::vector<std::string> outputs_ = OutputNames("car", GetParam());
-    ByteVector gmt_ = BuildGmt(SmallModel());
     std::unique_ptr<MeshTables> tables_ = std::make_unique<MeshTables>();
 };
 

@@ -22,6 +22,7 @@ namespace {
 
 using test::BuildGmt;
 using test::ByteVector;
+using test::FailureMessage;
 using test::GmtGroup;
 using test::GmtModel;
 using test::ReadModel;
@@ -45,17 +46,16 @@ void ExpectReadBeyondEnd(const ByteVector& bytes, const std::string& what)
     }
 }
 
+// The two groups with an origin off zero, and two texture records each: the
+// image first in one, second in the other.
 GmtModel TwoGroupModel()
 {
-    GmtModel m;
+    GmtModel m = test::TwoGroups();
     m.origin[0] = 0.5f;
     m.origin[1] = -1.0f;
     m.origin[2] = 2.0f;
-    GmtGroup a = StripGroup(4, "paint");
-    a.textures = {"EMAPsky", "paint.dds"};
-    GmtGroup b = StripGroup(3, "glass");
-    b.textures = {"glass.tga", "EMAPenv"};
-    m.groups = {a, b};
+    m.groups[0].textures = {"EMAPsky", "paint.dds"};
+    m.groups[1].textures = {"glass.tga", "EMAPenv"};
     return m;
 }
 
@@ -346,12 +346,7 @@ TEST(GmtReader, FaceLimit)
     EXPECT_EQ(t->FaceCount, 65535);
 
     m.groups[1].strip.push_back(1);
-    try {
-        ReadModel(m);
-        ADD_FAILURE() << "no failure";
-    } catch (const OverflowFailure& failure) {
-        EXPECT_STREQ(failure.what(), "Integer overflow");
-    }
+    EXPECT_EQ(FailureMessage<OverflowFailure>([&] { ReadModel(m); }), "Integer overflow");
 }
 
 TEST(GmtReader, StripIndexPastItsGroupIsARangeFailure)
@@ -359,12 +354,7 @@ TEST(GmtReader, StripIndexPastItsGroupIsARangeFailure)
     GmtModel m;
     m.groups = {StripGroup(3), StripGroup(3)};
     m.groups[0].strip = {0, 1, 3}; // 3 would be group 2's first point
-    try {
-        ReadModel(m);
-        ADD_FAILURE() << "no failure";
-    } catch (const RangeFailure& failure) {
-        EXPECT_STREQ(failure.what(), "Range check error");
-    }
+    EXPECT_EQ(FailureMessage<RangeFailure>([&] { ReadModel(m); }), "Range check error");
 }
 
 TEST(GmtReader, CountsThatPromiseMoreThanTheFileHolds)

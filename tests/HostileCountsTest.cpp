@@ -5,7 +5,6 @@
 // reading no further than the file goes.
 
 #include "TestSupport.h"
-#include "core/Channels.h"
 #include "core/Failures.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoFormat.h"
@@ -49,14 +48,7 @@ GmtGroup CyclingStrip(std::size_t vertices, std::size_t length)
 // The failure's message, or "" when the bytes read as a model.
 std::string ReadOutcome(const ByteVector& bytes)
 {
-    auto tables = std::make_unique<MeshTables>();
-    MemoryInput in(bytes.data(), bytes.size());
-    try {
-        ReadGmtFile(in, *tables);
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "";
+    return FailureMessage([&] { ReadModel(bytes); });
 }
 
 TEST(HostileCounts, LargestCountsEndWithTheFileOrTheTables)
@@ -274,13 +266,8 @@ TEST(HostileCounts, ValuesBeyondASingleAreARangeFailureInObjAndGltf)
         const auto tables = ReadModel(m);
         EXPECT_EQ(ListChunks(WriteAs(Format::Lwo, *tables, kSeed).object).size(), 7u) << row.what;
         for (const Format format : {Format::Obj, Format::Gltf}) {
-            std::string outcome;
-            try {
-                WriteAs(format, *tables, kSeed);
-            } catch (const Failure& failure) {
-                outcome = failure.what();
-            }
-            EXPECT_EQ(outcome, row.outcome) << row.what << ", format " << static_cast<int>(format);
+            EXPECT_EQ(FailureMessage([&] { WriteAs(format, *tables, kSeed); }), row.outcome)
+                << row.what << ", format " << static_cast<int>(format);
         }
     }
 }

@@ -19,6 +19,7 @@ namespace morvane {
 namespace {
 
 using test::ByteVector;
+using test::FailureMessage;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
@@ -182,12 +183,7 @@ TEST(Encoding, PngAndTgaReadBackAsThePixels)
 
 std::string FailureOf(const ByteVector& bytes, std::uint32_t maxSide = kMaxImageSide)
 {
-    try {
-        DecodeImage(bytes, maxSide);
-    } catch (const ImageFailure& failure) {
-        return failure.what();
-    }
-    return "decoded";
+    return FailureMessage<ImageFailure>([&] { DecodeImage(bytes, maxSide); });
 }
 
 // Every length short of the whole file is refused, or gives the whole

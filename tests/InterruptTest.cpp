@@ -5,6 +5,7 @@
 // files stay whole either way, and an interrupt that comes while the objects
 // go into place waits until all of them (OBJ's pair) are new.
 
+#include "EarlierOutputs.h"
 #include "TestSupport.h"
 #include "conversion/Conversion.h"
 #include "system/FileChannels.h"
@@ -30,27 +31,15 @@ namespace {
 // The write that the signal interrupts; the objects take a dozen.
 constexpr int kSignalAtWrite = 3;
 constexpr std::size_t kSmallBuffer = 64;
+// Points enough for that many writes.
+constexpr std::size_t kPaintPoints = 40;
 constexpr std::uint64_t kSeed = 1;
 // Who the child becomes when it must not be root.
 constexpr uid_t kNobody = 65534;
 
-GmtModel TwoGroups()
-{
-    GmtModel model;
-    model.groups = {StripGroup(40, "body"), StripGroup(30, "trim")};
-    return model;
-}
-
-class Interrupt : public ::testing::TestWithParam<Format> {
+class Interrupt : public EarlierOutputs {
 protected:
-    void SetUp() override
-    {
-        WriteFile(dir_ / "car.gmt", gmt_);
-        for (const std::string& name : outputs_)
-            WriteFile(dir_ / name, Earlier(name));
-    }
-
-    static ByteVector Earlier(const std::string& name) { return Bytes().Text("an earlier " + name).Get(); }
+    Interrupt() : EarlierOutputs(TwoGroups(kPaintPoints)) {}
 
     // Converts car.gmt in a child, with the interrupt handlers installed and
     // the file calls as `arrange` makes them; returns the child's wait
@@ -110,24 +99,6 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-
-    ::testing::AssertionResult NothingLeftBehind() const
-    {
-        std::vector<std::string> expected = outputs_;
-        expected.push_back("car.gmt");
-        std::sort(expected.begin(), expected.end());
-        if (dir_.Names() != expected)
-            return ::testing::AssertionFailure() << "the folder holds " << dir_.Names().size() << " files";
-        for (const std::string& name : outputs_) {
-            if (ReadFile(dir_ / name) != Earlier(name))
-                return ::testing::AssertionFailure() << name << " has changed";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    TempDir dir_;
-    std::vector<std::string> outputs_ = OutputNames("car", GetParam());
-    ByteVector gmt_ = BuildGmt(TwoGroups());
 };
 
 TEST_P(Interrupt, RemovesTheTemporariesAndEndsWith128PlusTheSignal)

@@ -5,7 +5,6 @@
 
 #include "TestSupport.h"
 #include "conversion/Conversion.h"
-#include "core/Failures.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +29,6 @@ TEST(SpecialFiles, PipesEndAtOnceAndStayPipes)
 
 namespace fs = std::filesystem;
 
-std::string ConvertMessage(const std::string& path, Format format)
-{
-    auto tables = std::make_unique<MeshTables>();
-    RandomGenerator random(1);
-    try {
-        ConvertFile(path, *tables, random, {}, FileCalls::System(), format);
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "";
-}
-
 TEST(SpecialFiles, PipesEndAtOnceAndStayPipes)
 {
     TempDir dir;
@@ -65,8 +52,15 @@ TEST(SpecialFiles, PipesEndAtOnceAndStayPipes)
         {"lib.gmt", Format::Obj, "File access denied"}, // its library is a pipe: no object either
         {"obj.gmt", Format::Obj, "File access denied"}, // its object is a pipe: no library either
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(ConvertMessage(dir / row.input, row.format), row.message) << row.input;
+    auto tables = std::make_unique<MeshTables>();
+    for (const Row& row : rows) {
+        RandomGenerator random(1);
+        EXPECT_EQ(FailureMessage([&] {
+                      ConvertFile(dir / row.input, *tables, random, {}, FileCalls::System(), row.format);
+                  }),
+                  row.message)
+            << row.input;
+    }
 
     for (const char* pipe : pipes)
         EXPECT_TRUE(fs::is_fifo(dir / pipe)) << pipe;

@@ -16,6 +16,8 @@
 namespace morvane {
 namespace {
 
+using test::FailureMessage;
+
 struct Tri {
     Word a, b, c;
     bool operator==(const Tri&) const = default;
@@ -183,12 +185,7 @@ TEST_F(StripExpansion, IndexPastTheGroupsVerticesInAKeptTriangle)
     EXPECT_THROW(ExpandStrips(*t, 1), RangeFailure);
 
     Prepare(1, 0, 3, {0, 1, 2, 3});
-    try {
-        ExpandStrips(*t, 1);
-        ADD_FAILURE() << "no failure";
-    } catch (const RangeFailure& failure) {
-        EXPECT_STREQ(failure.what(), "Range check error");
-    }
+    EXPECT_EQ(FailureMessage<RangeFailure>([&] { ExpandStrips(*t, 1); }), "Range check error");
     // The face before it stays; the increment came before the corner.
     EXPECT_EQ(t->Faces[1].a, 0);
     EXPECT_EQ(t->Faces[1].b, 2);
@@ -242,12 +239,7 @@ TEST_F(StripExpansion, FaceCountOverflowOnAKeptTriangleOnly)
     EXPECT_EQ(t->Faces[65535].a, 0);
 
     Prepare(1, 0, 5, {0, 1, 2}, 65535);
-    try {
-        ExpandStrips(*t, 1);
-        ADD_FAILURE() << "no failure";
-    } catch (const OverflowFailure& failure) {
-        EXPECT_STREQ(failure.what(), "Integer overflow");
-    }
+    EXPECT_EQ(FailureMessage<OverflowFailure>([&] { ExpandStrips(*t, 1); }), "Integer overflow");
     EXPECT_EQ(t->FaceCount, 65535);
 }
 

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #ifdef _WIN32
@@ -71,33 +70,13 @@ std::string TempDir::operator/(std::string_view name) const
     return path_ + "/" + std::string(name);
 }
 
-std::vector<std::string> TempDir::Names() const
+std::vector<std::string> TempDir::Names(std::string_view below) const
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(PathFromUtf8(path_)))
+    for (const auto& entry : fs::directory_iterator(PathFromUtf8(below.empty() ? path_ : *this / below)))
         names.push_back(Utf8FromPath(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string HexDump(const ByteVector& bytes, std::size_t offset, std::size_t length)
-{
-    std::ostringstream out;
-    const std::size_t end = std::min(bytes.size(), offset + length);
-    for (std::size_t line = offset; line < end; line += 16) {
-        char head[32];
-        std::snprintf(head, sizeof head, "%6zu:", line);
-        out << head;
-        for (std::size_t i = line; i < std::min(end, line + 16); ++i) {
-            char byte[8];
-            std::snprintf(byte, sizeof byte, " %02X", bytes[i]);
-            out << byte;
-        }
-        out << '\n';
-    }
-    if (offset >= bytes.size())
-        out << "  (nothing at " << offset << ")\n";
-    return out.str();
 }
 
 ::testing::AssertionResult SameBytes(const ByteVector& actual, const ByteVector& expected)
@@ -114,132 +93,18 @@ std::string HexDump(const ByteVector& bytes, std::size_t offset, std::size_t len
                                          << HexDump(expected, from, 48);
 }
 
-Bytes& Bytes::Text(std::string_view s)
-{
-    bytes_.insert(bytes_.end(), s.begin(), s.end());
-    return *this;
-}
-
-Bytes& Bytes::Hex(std::string_view hex)
-{
-    std::istringstream in{std::string(hex)};
-    std::string token;
-    while (in >> token)
-        bytes_.push_back(static_cast<std::uint8_t>(std::stoul(token, nullptr, 16)));
-    return *this;
-}
-
-Bytes& Bytes::U16(std::uint32_t v)
-{
-    bytes_.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-    bytes_.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    return *this;
-}
-
-Bytes& Bytes::U32(std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes_.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
-    return *this;
-}
-
-Bytes& Bytes::F32(float f)
-{
-    return U32(std::bit_cast<std::uint32_t>(f));
-}
-
-Bytes& Bytes::Zeros(std::size_t n)
-{
-    bytes_.insert(bytes_.end(), n, 0);
-    return *this;
-}
-
-Bytes& Bytes::Append(const ByteVector& more)
-{
-    bytes_.insert(bytes_.end(), more.begin(), more.end());
-    return *this;
-}
-
-std::uint32_t U32At(const ByteVector& bytes, std::size_t offset)
-{
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        v = (v << 8) | bytes.at(offset + i);
-    return v;
-}
-
-std::uint16_t U16At(const ByteVector& bytes, std::size_t offset)
-{
-    return static_cast<std::uint16_t>((bytes.at(offset) << 8) | bytes.at(offset + 1));
-}
-
-std::uint32_t U32LEAt(const ByteVector& bytes, std::size_t offset)
-{
-    std::uint32_t v = 0;
-    for (std::size_t i = 4; i-- > 0;)
-        v = (v << 8) | bytes.at(offset + i);
-    return v;
-}
-
-std::string Text(const ByteVector& bytes)
-{
-    return {bytes.begin(), bytes.end()};
-}
-
 Glb SplitGlb(const ByteVector& glb)
 {
-    Glb parts;
-    EXPECT_GE(glb.size(), 20u);
-    if (glb.size() < 20)
-        return parts;
-    EXPECT_EQ(Text(ByteVector(glb.begin(), glb.begin() + 4)), "glTF");
-    EXPECT_EQ(U32LEAt(glb, 4), 2u) << "container version";
-    EXPECT_EQ(U32LEAt(glb, 8), glb.size()) << "file length";
-
-    // Each chunk: its length, its type, its content; nothing past the file.
-    std::size_t at = 12;
-    const auto chunk = [&](std::string_view type) {
-        const std::size_t length = U32LEAt(glb, at);
-        const std::size_t begin = at + 8;
-        EXPECT_EQ(
-            Text(ByteVector(glb.begin() + static_cast<long>(at + 4), glb.begin() + static_cast<long>(begin))),
-            type);
-        EXPECT_EQ(length % 4, 0u) << "length of the " << type << " chunk";
-        at = std::min(begin + length, glb.size());
-        return ByteVector(glb.begin() + static_cast<long>(begin), glb.begin() + static_cast<long>(at));
-    };
-    parts.json = Text(chunk("JSON"));
-    if (at + 8 <= glb.size())
-        parts.bin = chunk(std::string_view("BIN\0", 4));
-    EXPECT_EQ(at, glb.size()) << "the chunk lengths do not end at the end of the file";
-
-    // The document is padded with spaces after its closing brace.
-    const std::size_t end = parts.json.find_last_not_of(' ');
-    EXPECT_TRUE(end != std::string::npos && parts.json[end] == '}' && parts.json.size() - end <= 4)
-        << "the JSON chunk ends in: " << parts.json.substr(parts.json.size() < 8 ? 0 : parts.json.size() - 8);
-    if (end != std::string::npos)
-        parts.json.resize(end + 1);
-    return parts;
+    Glb file = WalkGlb(glb);
+    EXPECT_EQ(file.fault, "");
+    return file;
 }
 
 std::vector<Chunk> ListChunks(const ByteVector& lwo)
 {
-    std::vector<Chunk> chunks;
-    EXPECT_GE(lwo.size(), 12u);
-    if (lwo.size() < 12)
-        return chunks;
-    EXPECT_EQ(std::string(lwo.begin(), lwo.begin() + 4), "FORM");
-    EXPECT_EQ(U32At(lwo, 4), lwo.size() - 8) << "FORM length";
-    EXPECT_EQ(std::string(lwo.begin() + 8, lwo.begin() + 12), "LWO2");
-    std::size_t at = 12;
-    while (at + 8 <= lwo.size()) {
-        Chunk c{std::string(lwo.begin() + static_cast<long>(at), lwo.begin() + static_cast<long>(at) + 4), at,
-                U32At(lwo, at + 4)};
-        chunks.push_back(c);
-        at += 8 + c.length + (c.length & 1u);
-    }
-    EXPECT_EQ(at, lwo.size()) << "the chunk lengths do not end at the end of the file";
-    return chunks;
+    LwoForm form = WalkLwo(lwo);
+    EXPECT_EQ(form.fault, "");
+    return std::move(form.chunks);
 }
 
 std::unique_ptr<MeshTables> ReadModel(const ByteVector& gmt)

@@ -1,8 +1,11 @@
-// Helpers shared by the test files: temporary folders, byte builders and
-// comparisons that show a hex dump of the first difference, and shortcuts
-// that run the reader and the writer over memory.
+// Helpers shared by the test files: temporary folders, comparisons that show
+// a hex dump of the first difference, the containers' checks as test
+// failures, and shortcuts that run the reader and the writer over memory.
 #pragma once
 
+#include "Bytes.h"
+#include "Containers.h"
+#include "FailureMessage.h"
 #include "GmtBuilder.h"
 #include "conversion/Conversion.h"
 #include "model/MeshTables.h"
@@ -19,8 +22,6 @@
 #include <vector>
 
 namespace morvane::test {
-
-using ByteVector = std::vector<std::uint8_t>;
 
 // Codes of system errors that tests inject, as the system's calls report
 // them: errno values on POSIX, GetLastError() values on Windows.
@@ -53,61 +54,24 @@ public:
     const std::string& Path() const { return path_; }
     // Path() + "/" + name.
     std::string operator/(std::string_view name) const;
-    // The names in the folder (not below it), sorted.
-    std::vector<std::string> Names() const;
+    // The names in the folder, or in its folder `below` ("out", "a/b"), not
+    // deeper, sorted.
+    std::vector<std::string> Names(std::string_view below = "") const;
 
 private:
     std::string path_;
 };
 
-// The bytes [offset, offset + length) as "offset: xx xx ..." lines, 16 a line.
-std::string HexDump(const ByteVector& bytes, std::size_t offset, std::size_t length);
-
 // Equal bytes, or a message naming the first difference with both sides dumped.
 ::testing::AssertionResult SameBytes(const ByteVector& actual, const ByteVector& expected);
 
-// Builds expected bytes in the LWO2 byte order.
-class Bytes {
-public:
-    Bytes& Text(std::string_view s);  // the characters, nothing more
-    Bytes& Hex(std::string_view hex); // "00 0E 3F": whitespace-separated bytes
-    Bytes& U16(std::uint32_t v);      // big-endian
-    Bytes& U32(std::uint32_t v);      // big-endian
-    Bytes& F32(float f);              // big-endian IEEE single, via bit_cast
-    Bytes& Zeros(std::size_t n);
-    Bytes& Append(const ByteVector& more);
-    const ByteVector& Get() const { return bytes_; }
-    operator const ByteVector&() const { return bytes_; }
-
-private:
-    ByteVector bytes_;
-};
-
-// A top-level chunk of an LWO2 file.
-struct Chunk {
-    std::string id;
-    std::size_t offset = 0; // of the ID
-    std::uint32_t length = 0;
-};
-
-// The chunks after "FORM" length "LWO2"; fails the test when the chain of
-// lengths does not end exactly at the end of the file.
+// The chunks after "FORM" length "LWO2"; fails the test when the lengths do
+// not add up (see WalkLwo).
 std::vector<Chunk> ListChunks(const ByteVector& lwo);
 
-std::uint32_t U32At(const ByteVector& bytes, std::size_t offset);
-std::uint16_t U16At(const ByteVector& bytes, std::size_t offset);
-std::uint32_t U32LEAt(const ByteVector& bytes, std::size_t offset);
-
-// The two chunks of a binary glTF file; fails the test when the lengths of
-// the header and the chunks do not add up to the file, or a chunk is not
-// padded to four bytes as its kind asks.
-struct Glb {
-    std::string json;
-    ByteVector bin;
-};
+// The two chunks of a binary glTF file; fails the test when the lengths do
+// not add up (see WalkGlb).
 Glb SplitGlb(const ByteVector& glb);
-
-std::string Text(const ByteVector& bytes);
 
 // Reads the GMT bytes into fresh tables (the failure, if any, propagates).
 std::unique_ptr<MeshTables> ReadModel(const ByteVector& gmt);

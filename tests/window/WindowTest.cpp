@@ -43,21 +43,13 @@
 using morvane::test::BuildGmt;
 using morvane::test::GmtModel;
 using morvane::test::ReadFile;
-using morvane::test::StripGroup;
+using morvane::test::TwoGroups;
 using morvane::test::WriteFile;
 
 namespace {
 
 using Box = std::pair<std::string, std::string>; // text, caption
 using Paths = std::vector<std::string>;
-
-GmtModel SmallModel()
-{
-    GmtModel model;
-    model.groups = {StripGroup(4, "body"), StripGroup(3, "glass")};
-    model.groups[0].textures = {"paint.tga"};
-    return model;
-}
 
 // Records the text a label shows each time it is painted.
 class PaintRecorder : public QObject {
@@ -213,7 +205,7 @@ private:
     {
         return QDir(dir_->path()).filePath(name.c_str()).toStdString();
     }
-    std::string WriteModel(const std::string& name, const GmtModel& model = SmallModel()) const;
+    std::string WriteModel(const std::string& name, const GmtModel& model = TwoGroups()) const;
     // Clicks the button with `chosen` as the person's choice, or a cancel.
     void ClickChoosing(std::optional<Paths> chosen);
 
@@ -545,7 +537,7 @@ void WindowTest::cancelChangesNothing()
 void WindowTest::secondOfThreeFailingEndsTheBatchWithOneBox()
 {
     // The second file ends inside its vertex records.
-    std::vector<std::uint8_t> cut = BuildGmt(SmallModel());
+    std::vector<std::uint8_t> cut = BuildGmt(TwoGroups());
     cut.resize(cut.size() / 2);
     const std::string first = WriteModel("first.gmt");
     const std::string second = Path("second.gmt");
@@ -626,8 +618,8 @@ void WindowTest::generatorIsSeededFromTheClockAndRunsOnThroughTheBatch()
     QDir(dir_->path()).mkdir("again");
     const std::string againA = Path("again/a.gmt");
     const std::string againB = Path("again/b.gmt");
-    WriteFile(againA, BuildGmt(SmallModel()));
-    WriteFile(againB, BuildGmt(SmallModel()));
+    WriteFile(againA, BuildGmt(TwoGroups()));
+    WriteFile(againB, BuildGmt(TwoGroups()));
     bool found = false;
     auto tables = std::make_unique<morvane::MeshTables>();
     for (std::uint64_t seed = before; seed <= after && !found; ++seed) {
@@ -661,7 +653,7 @@ void WindowTest::commandLineFilesConvertInOrderWithFoldersExpanded()
     auto tables = std::make_unique<morvane::MeshTables>();
     for (const std::string name : {"loose", "cars/a", "cars/b", "cars/sub/c"}) {
         const std::string copy = Path(std::string("expected/") + name.back() + ".gmt");
-        WriteFile(copy, BuildGmt(SmallModel()));
+        WriteFile(copy, BuildGmt(TwoGroups()));
         morvane::ConvertFile(copy, *tables, random);
         QCOMPARE(ReadFile(Path(name + ".lwo")), ReadFile(morvane::OutputPath(copy)));
     }
