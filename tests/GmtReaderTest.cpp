@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +95,62 @@ TEST(GmtReader, OriginIsAddedAndVIsNegated)
     EXPECT_EQ(t->Positions[2].x, -1.0 + double{0.1f});
     EXPECT_EQ(t->TexCoords[2].u, -0.5);
     EXPECT_EQ(t->TexCoords[2].v, 2.0);
+}
+
+// x, y, z, u and v each in turn hold zeros of either sign, subnormals (read
+// as +0.0) and exponent field 255 (a finite value past the largest single),
+// while the four bytes after z, which the reader ignores, hold exponent
+// field 255 too: the reader takes a vertex's fields at once where it can,
+// and no place may read differently.
+TEST(GmtReader, SpecialSinglesInEveryPlaceOfAVertex)
+{
+    const std::uint32_t patterns[] = {0x00000001, 0x80000000, 0x807FFFFF, 0x7F800000,
+                                      0xFFC00001, 0x3FC00000, 0xC0000000};
+    const auto value = [](std::uint32_t p) {
+        const int e = static_cast<int>(p >> 23 & 0xFF);
+        if (e == 0)
+            return 0.0;
+        const double magnitude = std::ldexp(1.0 + static_cast<double>(p & 0x7FFFFF) / 0x1p23, e - 127);
+        return (p >> 31) != 0 ? -magnitude : magnitude;
+    };
+    constexpr std::size_t kFields = 5;
+    constexpr std::size_t kOffsets[kFields] = {0, 4, 8, 32, 36};
+    constexpr std::uint32_t kOther = 0x3FC00000; // 1.5
+
+    GmtModel m;
+    m.origin[0] = 0.5f;
+    m.origin[1] = -1.0f;
+    m.origin[2] = 2.0f;
+    GmtGroup g;
+    const std::size_t count = std::size(patterns) * kFields;
+    g.vertices.resize(count);
+    m.groups = {g};
+    ByteVector bytes = BuildGmt(m);
+    const auto put = [&](std::size_t at, std::uint32_t v) {
+        for (std::size_t b = 0; b < 4; ++b)
+            bytes.at(at + b) = static_cast<std::uint8_t>(v >> (8 * b));
+    };
+    const auto field = [&](std::size_t i, std::size_t f) {
+        return f == i % kFields ? patterns[i / kFields] : kOther;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t record = kGeometryStart + 64 + 48 * i;
+        for (std::size_t f = 0; f < kFields; ++f)
+            put(record + kOffsets[f], field(i, f));
+        put(record + 12, 0x7F800000);
+    }
+    auto t = ReadModel(bytes);
+    ASSERT_EQ(t->VertexTotal, count);
+    const auto bits = [](double d) { return std::bit_cast<std::uint64_t>(d); };
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec3& p = t->Positions[i + 1];
+        const TexCoord& uv = t->TexCoords[i + 1];
+        EXPECT_EQ(bits(p.x), bits(value(field(i, 0)) + 0.5)) << "vertex " << i;
+        EXPECT_EQ(bits(p.y), bits(value(field(i, 1)) - 1.0)) << "vertex " << i;
+        EXPECT_EQ(bits(p.z), bits(value(field(i, 2)) + 2.0)) << "vertex " << i;
+        EXPECT_EQ(bits(uv.u), bits(value(field(i, 3)))) << "vertex " << i;
+        EXPECT_EQ(bits(uv.v), bits(-value(field(i, 4)))) << "vertex " << i;
+    }
 }
 
 TEST(GmtReader, IgnoredBytesChangeNothing)

@@ -398,6 +398,65 @@ TEST(LwoWriter, PolygonIndicesFrom65280UseTheFourByteForm)
     }
 }
 
+// Every field of PNTS, VMAP, POLS and PTAG for models of 1 to 20 points and
+// faces, against singles given by their bits: the writer lays out several
+// records at once where they fit, so each value must come out the same in
+// every place of such a group and in the records left over. The values
+// include those the machine's conversion cannot give (exponent field 255 with
+// a fraction, -0.0 written as +0.0), once among the others and once left
+// out, so that groups take both ways.
+TEST(LwoWriter, RecordFieldsInEveryPlace)
+{
+    struct Value {
+        double real;
+        std::uint32_t fields;
+    };
+    const std::vector<Value> common = {
+        {0.0, 0x00000000},         {-0.0, 0x00000000},        {1.5, 0x3FC00000},
+        {-2.0, 0xC0000000},        {0x1p-149, 0x00000001},    {0x1.8p-149, 0x00000002},
+        {0x1.000001p0, 0x3F800000}, {0x1.000003p0, 0x3F800002}, {65280.0, 0x477F0000},
+    };
+    auto all = common;
+    all.push_back({0x1.8p128, 0x7FC00000});
+    all.push_back({-0x1.8p128, 0xFFC00000});
+
+    for (const std::vector<Value>* values : {&common, static_cast<const std::vector<Value>*>(&all)}) {
+        for (Word count = 1; count <= 20; ++count) {
+            auto t = Groups({"g"}, {});
+            t->VertexTotal = count;
+            t->FaceCount = count;
+            const auto value = [&](std::size_t k) { return (*values)[k % values->size()]; };
+            for (std::size_t i = 0; i < count; ++i) {
+                t->Positions[i + 1] = {value(5 * i).real, value(5 * i + 1).real, value(5 * i + 2).real};
+                t->TexCoords[i + 1] = {value(5 * i + 3).real, value(5 * i + 4).real};
+                t->Faces[i + 1] = {static_cast<Word>(0x0102 + i), static_cast<Word>(0xFEFF - i),
+                                   static_cast<Word>(0x8000 | i)};
+                t->FaceGroup[i + 1] = static_cast<std::uint8_t>(37 * i);
+            }
+            const ByteVector lwo = test::WriteObject(*t, 1);
+            const std::vector<Chunk> chunks = ListChunks(lwo);
+            Bytes points, uvs, faces, tags;
+            for (std::size_t i = 0; i < count; ++i) {
+                points.U32(value(5 * i).fields).U32(value(5 * i + 1).fields).U32(value(5 * i + 2).fields);
+                uvs.U16(static_cast<std::uint32_t>(i)).U32(value(5 * i + 3).fields).U32(value(5 * i + 4).fields);
+                faces.U16(3).U16(0x0102 + static_cast<std::uint32_t>(i))
+                    .U16(0xFEFF - static_cast<std::uint32_t>(i)).U16(0x8000 | static_cast<std::uint32_t>(i));
+                tags.U16(static_cast<std::uint32_t>(i)).U16(static_cast<std::uint32_t>(37 * i % 256));
+            }
+            const auto content = [&](const char* id, std::size_t skip) {
+                const Chunk* c = Find(chunks, id);
+                return ByteVector(lwo.begin() + static_cast<long>(c->offset + 8 + skip),
+                                  lwo.begin() + static_cast<long>(c->offset + 8 + c->length));
+            };
+            const std::string what = std::to_string(count) + (values == &all ? " records, all values" : " records");
+            EXPECT_TRUE(SameBytes(content("PNTS", 0), points)) << what;
+            EXPECT_TRUE(SameBytes(content("VMAP", 16), uvs)) << what;
+            EXPECT_TRUE(SameBytes(content("POLS", 4), faces)) << what;
+            EXPECT_TRUE(SameBytes(content("PTAG", 4), tags)) << what;
+        }
+    }
+}
+
 TEST(LwoWriter, ColoursAreThreeDrawsPerSurfaceInGroupOrder)
 {
     auto t = Groups({"r", "g", "b"}, {});

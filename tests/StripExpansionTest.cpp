@@ -110,6 +110,41 @@ TEST_F(StripExpansion, Skips)
     }
 }
 
+// Strips of every length from 3 to 40 with one repeated index (a join) at
+// every place, against the rule applied position by position: the
+// expansion walks pairs of positions at once where it can, so what matters
+// is where it leaves and rejoins them.
+TEST_F(StripExpansion, JoinsAtEveryPlaceOfStripsOfEveryLength)
+{
+    for (std::size_t n = 3; n <= 40; ++n) {
+        for (std::size_t join = 0; join <= n; ++join) {
+            std::vector<Word> strip;
+            for (std::size_t k = 0; k < n; ++k) {
+                strip.push_back(static_cast<Word>(k * 7 % 41));
+                if (k == join)
+                    strip.push_back(strip.back());
+            }
+            constexpr Word kBase = 65000;
+            std::vector<Tri> expected;
+            for (std::size_t p = 0; p + 2 < strip.size(); ++p) {
+                const Word s0 = strip[p], s1 = strip[p + 1], s2 = strip[p + 2];
+                if (s1 == s0 || s1 == s2)
+                    continue;
+                const auto at = [](Word local) { return static_cast<Word>(kBase + local); };
+                if (p % 2 == 0)
+                    expected.push_back({at(s0), at(s2), at(s1)});
+                else
+                    expected.push_back({at(s0), at(s1), at(s2)});
+            }
+            Prepare(3, kBase, 41, strip, 100);
+            ExpandStrips(*t, 3);
+            ASSERT_EQ(FacesFrom(101), expected) << n << " indices, join after " << join;
+            for (std::size_t f = 101; f <= t->FaceCount; ++f)
+                ASSERT_EQ(t->FaceGroup[f], 2) << "face " << f;
+        }
+    }
+}
+
 TEST_F(StripExpansion, NoFacesButTheBaseAdvances)
 {
     Prepare(1, 0, 3, {0, 0, 0});

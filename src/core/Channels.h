@@ -131,11 +131,23 @@ public:
     // drains at the same bytes as for a field at a time.
     template <std::size_t Size, class Fill> void PutRecords(std::size_t count, Fill fill)
     {
+        PutRecordGroups<Size, 1>(count, fill, fill);
+    }
+
+    // As PutRecords, but records i .. i + Many - 1 are laid out at once by
+    // fillMany(i, record) wherever all of them fit in the buffer: for
+    // loops that build several records with one set of vector operations.
+    template <std::size_t Size, std::size_t Many, class FillMany, class Fill>
+    void PutRecordGroups(std::size_t count, FillMany fillMany, Fill fill)
+    {
         std::size_t i = 0;
         while (i < count) {
             const std::size_t fit = std::min(static_cast<std::size_t>(end_ - next_) / Size, count - i);
             std::uint8_t* record = next_;
-            for (const std::size_t last = i + fit; i < last; ++i, record += Size)
+            const std::size_t last = i + fit;
+            for (; last - i >= Many; i += Many, record += Many * Size)
+                fillMany(i, record);
+            for (; i < last; ++i, record += Size)
                 fill(i, record);
             next_ = record;
             if (i < count) {

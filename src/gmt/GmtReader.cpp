@@ -4,10 +4,17 @@
 #include "gmt/StripExpansion.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#define MORVANE_SSE2_VERTICES 1
+#endif
 
 namespace morvane {
 
@@ -47,6 +54,24 @@ public:
         }
     }
 
+    // Reads words.size() little-endian 16-bit words into `words`: the
+    // channel's bytes copied as they stand where the machine's own words are
+    // little-endian, as a strip holds thousands of them.
+    void ReadWords(std::span<Word> words)
+    {
+        static_assert(sizeof(Word) == kStripIndexSize);
+        for (std::size_t k = 0; k < words.size();) {
+            const std::span<const std::uint8_t> run = in_.TakeRecords(kStripIndexSize, words.size() - k);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(words.data() + k, run.data(), run.size());
+                k += run.size() / kStripIndexSize;
+            } else {
+                for (std::size_t at = 0; at < run.size(); at += kStripIndexSize, ++k)
+                    words[k] = BytesToWord(run[at], run[at + 1]);
+            }
+        }
+    }
+
     Word WordAt(std::size_t offset) const { return BytesToWord(record_[offset], record_[offset + 1]); }
 
     double FloatAt(std::size_t offset) const
@@ -58,10 +83,54 @@ public:
 
     std::string Name() const { return ReadRecordName(record_); }
 
+    const std::uint8_t* Record() const { return record_; }
+
 private:
     InputChannel& in_;
     const std::uint8_t* record_ = nullptr;
 };
+
+// One vertex record's point (origin added) and texture coordinates (v
+// negated), field by field: the reference for the vector form below, and the
+// form for machines without SSE2.
+void ReadVertex(const RecordReader& r, const Vec3& origin, Vec3& position, TexCoord& texCoord)
+{
+    const DoublePair xy = r.FloatPairAt(0);
+    const DoublePair uv = r.FloatPairAt(kUvOffset);
+    position = {xy.first + origin.x, xy.second + origin.y, r.FloatAt(8) + origin.z};
+    texCoord = {uv.first, -uv.second};
+}
+
+#ifdef MORVANE_SSE2_VERTICES
+static_assert(sizeof(Vec3) == 3 * sizeof(double) && sizeof(TexCoord) == 2 * sizeof(double));
+
+// The same with SSE2, every x86-64's baseline: x, y, z as one vector of four
+// singles (the fourth, the next field, ignored), u and v as another, through
+// the lane-wise operations of BytesToFloatPair; false, with nothing stored,
+// when a single of exponent field 255 leaves the shortcut.
+bool ReadVertexAtOnce(const std::uint8_t* record, __m128d originXy, __m128d originZ, Vec3& position,
+                      TexCoord& texCoord)
+{
+    const __m128i xyz = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
+    const __m128i uv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(record + kUvOffset));
+    const __m128i exponentMask = _mm_set1_epi32(static_cast<int>(single::kExponentMask));
+    const __m128i xyzExponent = _mm_and_si128(xyz, exponentMask);
+    const __m128i uvExponent = _mm_and_si128(uv, exponentMask);
+    const __m128i top =
+        _mm_or_si128(_mm_cmpeq_epi32(xyzExponent, exponentMask), _mm_cmpeq_epi32(uvExponent, exponentMask));
+    // Lanes x, y, z and u, v: 12 bytes of the mask.
+    if ((_mm_movemask_epi8(top) & 0xFFF) != 0) [[unlikely]]
+        return false;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 xyzKept = _mm_castsi128_ps(_mm_andnot_si128(_mm_cmpeq_epi32(xyzExponent, zero), xyz));
+    const __m128 uvKept = _mm_castsi128_ps(_mm_andnot_si128(_mm_cmpeq_epi32(uvExponent, zero), uv));
+    double* point = &position.x;
+    _mm_storeu_pd(point, _mm_add_pd(_mm_cvtps_pd(xyzKept), originXy));
+    _mm_store_sd(point + 2, _mm_add_sd(_mm_cvtps_pd(_mm_movehl_ps(xyzKept, xyzKept)), originZ));
+    _mm_storeu_pd(&texCoord.u, _mm_xor_pd(_mm_cvtps_pd(uvKept), _mm_set_pd(-0.0, 0.0)));
+    return true;
+}
+#endif
 
 // The image file name a texture record gives, or nothing when it is passed
 // over: an environment map, or a record without a name, which would give an
@@ -117,19 +186,24 @@ void ReadGmtFile(InputChannel& in, MeshTables& t)
         const std::size_t stored = std::min(vertices, kMaxPoints - t.VertexTotal);
         const std::span<Vec3> positions = t.Positions.Slots(t.VertexTotal + std::size_t{1}, stored);
         const std::span<TexCoord> texCoords = t.TexCoords.Slots(t.VertexTotal + std::size_t{1}, stored);
+#ifdef MORVANE_SSE2_VERTICES
+        const __m128d originXy = _mm_set_pd(t.Origin.y, t.Origin.x);
+        const __m128d originZ = _mm_set_sd(t.Origin.z);
         r.ReadEach(kVertexRecordSize, stored, [&](std::size_t k) {
-            const DoublePair xy = r.FloatPairAt(0);
-            const DoublePair uv = r.FloatPairAt(kUvOffset);
-            positions[k] = {xy.first + t.Origin.x, xy.second + t.Origin.y, r.FloatAt(8) + t.Origin.z};
-            texCoords[k] = {uv.first, -uv.second};
+            if (!ReadVertexAtOnce(r.Record(), originXy, originZ, positions[k], texCoords[k])) [[unlikely]]
+                ReadVertex(r, t.Origin, positions[k], texCoords[k]);
         });
+#else
+        r.ReadEach(kVertexRecordSize, stored,
+                   [&](std::size_t k) { ReadVertex(r, t.Origin, positions[k], texCoords[k]); });
+#endif
         if (stored < vertices) {
             r.Read(kVertexRecordSize);
             throw RangeFailure();
         }
 
         const std::span<Word> strip = t.StripIndices.Slots(1, t.GroupIndexCount[g]);
-        r.ReadEach(kStripIndexSize, strip.size(), [&](std::size_t k) { strip[k] = r.WordAt(0); });
+        r.ReadWords(strip);
         ExpandStrips(t, g);
     }
 

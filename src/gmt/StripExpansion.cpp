@@ -1,12 +1,52 @@
 #include "gmt/StripExpansion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <utility>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#define MORVANE_SSE2_STRIPS 1
+#endif
 
 namespace morvane {
 
 namespace {
+
+#ifdef MORVANE_SSE2_STRIPS
+// The unchecked walk over positions p and p + 1 (p even) at a time with
+// SSE2, every x86-64's baseline, while neither is dropped: the four indices
+// S[p] .. S[p+3] are the two triangles (S[p], S[p+2], S[p+1]) and
+// (S[p+1], S[p+2], S[p+3]), one shuffle of the first three and the last
+// three as they stand. Returns the first position left to the scalar walk,
+// with `kept` advanced past the faces stored.
+std::size_t WalkPairs(std::span<const Word> strip, Word base, std::uint8_t tag, Face* faces,
+                      std::uint8_t* tags, std::size_t& kept)
+{
+    static_assert(sizeof(Face) == 3 * sizeof(Word));
+    const std::size_t positions = strip.size() - 2;
+    const __m128i bases = _mm_set1_epi16(static_cast<short>(base));
+    const std::uint16_t tagPair = static_cast<std::uint16_t>(tag * 0x101u);
+    std::size_t p = 0;
+    for (; p + 2 <= positions; p += 2) {
+        const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(strip.data() + p));
+        // S[p] == S[p+1], S[p+1] == S[p+2] or S[p+2] == S[p+3]: one of the
+        // two is dropped, which the scalar walk decides.
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi16(s, _mm_srli_epi64(s, 16))) & 0x3F) != 0)
+            break;
+        const __m128i points = _mm_add_epi16(s, bases);
+        auto* out = reinterpret_cast<std::uint8_t*>(faces + kept);
+        // S[p] S[p+2] S[p+1] S[p+1], then S[p+2] S[p+3].
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shufflelo_epi16(points, 0x58));
+        const auto rest = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_epi64(points, 32)));
+        std::memcpy(out + 8, &rest, sizeof rest);
+        std::memcpy(tags + kept, &tagPair, sizeof tagPair);
+        kept += 2;
+    }
+    return p;
+}
+#endif
 
 // Walks the strip. Checked: every corner of a kept triangle and every kept
 // triangle's number is checked as it comes, and a failure leaves the faces
@@ -30,6 +70,15 @@ void Walk(MeshTables& tables, std::span<const Word> strip, std::uint32_t pointLi
     const std::span<std::uint8_t> tags = tables.FaceGroup.Slots(first, positions);
     std::size_t kept = 0;
     for (std::size_t p = 0; p < positions; ++p) {
+#ifdef MORVANE_SSE2_STRIPS
+        if constexpr (!Checked) {
+            if (p % 2 == 0) {
+                p += WalkPairs(strip.subspan(p), base, tag, faces.data(), tags.data(), kept);
+                if (p == positions)
+                    break;
+            }
+        }
+#endif
         const Word s0 = strip[p];
         const Word s1 = strip[p + 1];
         const Word s2 = strip[p + 2];
