@@ -1,6 +1,7 @@
 #include "gltf/GltfWriter.h"
 
 #include "core/FiniteSingle.h"
+#include "core/SingleLayout.h"
 #include "gltf/GltfDocument.h"
 #include "gltf/GltfFormat.h"
 #include "gltf/GltfLayout.h"
@@ -9,7 +10,13 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <span>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#define MORVANE_SSE2_RECORDS 1
+#endif
 
 namespace morvane {
 
@@ -49,44 +56,202 @@ void Pad(OutputChannel& out, std::size_t size, std::uint8_t padding)
         out.Put(padding);
 }
 
+// The scalar layout of each record, which the vector forms below must match
+// byte for byte; it also serves machines without SSE2. glTF counts v from
+// the top of the image, as the game does: the value as the file holds it.
+void StorePosition(std::uint8_t* record, const Vec3& p)
+{
+    const Vec3 point = RightHanded(p);
+    StoreSingleLE(record, point.x);
+    StoreSingleLE(record + kFloatSize, point.y);
+    StoreSingleLE(record + 2 * kFloatSize, point.z);
+}
+
+void StoreTexCoord(std::uint8_t* record, const TexCoord& uv)
+{
+    StoreSingleLE(record, uv.u);
+    StoreSingleLE(record + kFloatSize, -uv.v);
+}
+
+// A corner counted from the primitive's first point.
+std::size_t LocalCorner(Word point, std::size_t base, std::size_t points)
+{
+    if (point < base || point - base >= points)
+        throw RangeFailure();
+    return point - base;
+}
+
+void StoreTriangle(std::uint8_t* record, const Face& f, std::size_t base, std::size_t points)
+{
+    const Face face = RightHanded(f);
+    StoreU16LE(record, LocalCorner(face.a, base, points));
+    StoreU16LE(record + kIndexSize, LocalCorner(face.b, base, points));
+    StoreU16LE(record + 2 * kIndexSize, LocalCorner(face.c, base, points));
+}
+
+#ifdef MORVANE_SSE2_RECORDS
+// Four records at once with SSE2, every x86-64's baseline, whose lanes are
+// little-endian as the file is. The reals are negated where the scalar form
+// negates them and converted by the machine's conversion as FiniteSingle
+// does; only a real that FiniteSingle refuses gives exponent field 255, and
+// a group with such a lane, or with a corner out of its primitive, is laid
+// out by the scalar forms, which fail there.
+constexpr double kKeep = 0.0;
+constexpr double kNegate = -0.0;
+
+// The singles of four consecutive doubles, each pair's sign flipped where
+// its mask has one; `top` gathers the lanes of exponent field 255.
+__m128i FourSingles(const double* d, __m128d lowSigns, __m128d highSigns, __m128i& top)
+{
+    const __m128 low = _mm_cvtpd_ps(_mm_xor_pd(_mm_loadu_pd(d), lowSigns));
+    const __m128 high = _mm_cvtpd_ps(_mm_xor_pd(_mm_loadu_pd(d + 2), highSigns));
+    const __m128i fields = _mm_castps_si128(_mm_movelh_ps(low, high));
+    const __m128i exponentMask = _mm_set1_epi32(static_cast<int>(single::kExponentMask));
+    top = _mm_or_si128(top, _mm_cmpeq_epi32(_mm_and_si128(fields, exponentMask), exponentMask));
+    return fields;
+}
+
+bool AnyLane(__m128i lanes)
+{
+    return _mm_movemask_epi8(lanes) != 0;
+}
+
+static_assert(sizeof(Vec3) == 3 * sizeof(double) && sizeof(TexCoord) == 2 * sizeof(double),
+              "the vector forms read the reals of consecutive entries as one array");
+static_assert(sizeof(Face) == 3 * sizeof(Word));
+
+// Four points: twelve singles, 48 bytes, z negated: pairs x0 y0 | z0 x1 |
+// y1 z1 | x2 y2 | z2 x3 | y3 z3.
+constexpr std::size_t kPositionsAtOnce = 4;
+void StoreFourPositions(std::uint8_t* record, const Vec3* p)
+{
+    const double* reals = &p->x;
+    const __m128d keep = _mm_set_pd(kKeep, kKeep);
+    const __m128d low = _mm_set_pd(kKeep, kNegate);
+    const __m128d high = _mm_set_pd(kNegate, kKeep);
+    __m128i top = _mm_setzero_si128();
+    const __m128i a = FourSingles(reals, keep, low, top);
+    const __m128i b = FourSingles(reals + 4, high, keep, top);
+    const __m128i c = FourSingles(reals + 8, low, high, top);
+    if (AnyLane(top)) [[unlikely]] {
+        for (std::size_t k = 0; k < kPositionsAtOnce; ++k)
+            StorePosition(record + k * kPositionSize, p[k]);
+        return;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 16), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 32), c);
+}
+
+// Four texture coordinates: eight singles, 32 bytes, v negated.
+constexpr std::size_t kTexCoordsAtOnce = 4;
+void StoreFourTexCoords(std::uint8_t* record, const TexCoord* uv)
+{
+    const __m128d v = _mm_set_pd(kNegate, kKeep);
+    __m128i top = _mm_setzero_si128();
+    const __m128i first = FourSingles(&uv->u, v, v, top);
+    const __m128i second = FourSingles(&uv[2].u, v, v, top);
+    if (AnyLane(top)) [[unlikely]] {
+        for (std::size_t k = 0; k < kTexCoordsAtOnce; ++k)
+            StoreTexCoord(record + k * kTexCoordSize, uv[k]);
+        return;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 16), second);
+}
+
+// Lanes of corners from `base` to `base` + `last`.
+__m128i InsideCorners(__m128i corners, __m128i base, __m128i last)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i below = _mm_subs_epu16(base, corners);
+    const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(corners, base), last);
+    return _mm_cmpeq_epi16(_mm_or_si128(below, beyond), zero);
+}
+
+// Faces in lanes 0 .. 5 as local corners a c b, a c b.
+__m128i TwoTriangles(__m128i corners, __m128i base)
+{
+    constexpr int kSwapBC = 0xD8;   // lanes 0 2 1 3
+    constexpr int kSwapLow = 0xE1;  // lanes 1 0 2 3
+    const __m128i local = _mm_sub_epi16(corners, base);
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(local, kSwapBC), kSwapLow);
+}
+
+// Four triangles: 24 bytes of corners in, 24 bytes of indices out. The
+// primitive has at least one point here, and its corners fit a 16-bit lane.
+constexpr std::size_t kTrianglesAtOnce = 4;
+constexpr std::size_t kWordValues = std::size_t{std::numeric_limits<Word>::max()} + 1;
+void StoreFourTriangles(std::uint8_t* record, const Face* faces, std::size_t base, std::size_t points)
+{
+    const auto* corners = reinterpret_cast<const std::uint8_t*>(faces);
+    // Faces 0 and 1 in lanes 0 .. 5; faces 2 and 3 in lanes 2 .. 7, so that
+    // every lane of both is a corner of the four.
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners));
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners + 8));
+    const __m128i baseLanes = _mm_set1_epi16(static_cast<short>(base));
+    const __m128i lastLanes = _mm_set1_epi16(static_cast<short>(points - 1));
+    const __m128i inside = _mm_and_si128(InsideCorners(first, baseLanes, lastLanes),
+                                         InsideCorners(last, baseLanes, lastLanes));
+    if (_mm_movemask_epi8(inside) != 0xFFFF) [[unlikely]] {
+        for (std::size_t k = 0; k < kTrianglesAtOnce; ++k)
+            StoreTriangle(record + k * kTriangleSize, faces[k], base, points);
+        return;
+    }
+    const __m128i second = TwoTriangles(_mm_srli_si128(last, 4), baseLanes);
+    // The first 16 bytes hold four bytes too many, which the second pair's
+    // 12 bytes then cover.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record), TwoTriangles(first, baseLanes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(record + 2 * kTriangleSize), second);
+    const auto tail = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(second, 8)));
+    StoreU32LE(record + 2 * kTriangleSize + 8, tail);
+}
+#endif
+
 // Every point, texture coordinate and index laid out in place in the
-// output buffer, then the pictures.
+// output buffer, several at once where the machine allows, then the
+// pictures.
 void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupImages* images, OutputChannel& out)
 {
     for (const Primitive& p : layout.primitives) {
-        const std::span<const Vec3> points = t.Positions.Slots(p.span.firstPoint, p.span.points);
-        out.PutRecords<kPositionSize>(points.size(), [&](std::size_t i, std::uint8_t* record) {
-            const Vec3 point = RightHanded(points[i]);
-            StoreSingleLE(record, point.x);
-            StoreSingleLE(record + kFloatSize, point.y);
-            StoreSingleLE(record + 2 * kFloatSize, point.z);
-        });
+        const Vec3* points = t.Positions.Slots(p.span.firstPoint, p.span.points).data();
+        const auto position = [&](std::size_t i, std::uint8_t* record) { StorePosition(record, points[i]); };
+#ifdef MORVANE_SSE2_RECORDS
+        out.PutRecordGroups<kPositionSize, kPositionsAtOnce>(
+            p.span.points, [&](std::size_t i, std::uint8_t* record) { StoreFourPositions(record, points + i); },
+            position);
+#else
+        out.PutRecords<kPositionSize>(p.span.points, position);
+#endif
     }
-    // glTF counts v from the top of the image, as the game does: the value
-    // as the file holds it.
     for (const Primitive& p : layout.primitives) {
-        const std::span<const TexCoord> texCoords = t.TexCoords.Slots(p.span.firstPoint, p.span.points);
-        out.PutRecords<kTexCoordSize>(texCoords.size(), [&](std::size_t i, std::uint8_t* record) {
-            const TexCoord& uv = texCoords[i];
-            StoreSingleLE(record, uv.u);
-            StoreSingleLE(record + kFloatSize, -uv.v);
-        });
+        const TexCoord* texCoords = t.TexCoords.Slots(p.span.firstPoint, p.span.points).data();
+        const auto texCoord = [&](std::size_t i, std::uint8_t* record) { StoreTexCoord(record, texCoords[i]); };
+#ifdef MORVANE_SSE2_RECORDS
+        out.PutRecordGroups<kTexCoordSize, kTexCoordsAtOnce>(
+            p.span.points, [&](std::size_t i, std::uint8_t* record) { StoreFourTexCoords(record, texCoords + i); },
+            texCoord);
+#else
+        out.PutRecords<kTexCoordSize>(p.span.points, texCoord);
+#endif
     }
-    // Indices count from the primitive's first point.
     for (const Primitive& p : layout.primitives) {
         const std::size_t base = p.span.firstPoint - 1;
-        const auto local = [&](Word point) {
-            if (point < base || point - base >= p.span.points)
-                throw RangeFailure();
-            return point - base;
+        const std::size_t points = p.span.points;
+        const Face* faces = t.Faces.Slots(p.span.firstFace, p.span.faces).data();
+        const auto triangle = [&](std::size_t i, std::uint8_t* record) {
+            StoreTriangle(record, faces[i], base, points);
         };
-        const std::span<const Face> faces = t.Faces.Slots(p.span.firstFace, p.span.faces);
-        out.PutRecords<kTriangleSize>(faces.size(), [&](std::size_t i, std::uint8_t* record) {
-            const Face face = RightHanded(faces[i]);
-            StoreU16LE(record, local(face.a));
-            StoreU16LE(record + kIndexSize, local(face.b));
-            StoreU16LE(record + 2 * kIndexSize, local(face.c));
-        });
+#ifdef MORVANE_SSE2_RECORDS
+        if (points > 0 && base + points <= kWordValues) {
+            out.PutRecordGroups<kTriangleSize, kTrianglesAtOnce>(
+                p.span.faces,
+                [&](std::size_t i, std::uint8_t* record) { StoreFourTriangles(record, faces + i, base, points); },
+                triangle);
+            continue;
+        }
+#endif
+        out.PutRecords<kTriangleSize>(p.span.faces, triangle);
     }
     std::size_t at = layout.GeometrySize();
     for (std::size_t i = 0; i < layout.imageOffsets.size(); ++i) {
