@@ -11,7 +11,10 @@
 #include <bit>
 #include <charconv>
 #include <initializer_list>
+#include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace morvane {
 namespace {
@@ -67,6 +70,11 @@ private:
     ByteVector bytes_;
 };
 
+ByteVector Slice(const ByteVector& bytes, std::size_t offset, std::size_t size)
+{
+    return ByteVector(bytes.begin() + static_cast<long>(offset), bytes.begin() + static_cast<long>(offset + size));
+}
+
 TEST(GltfWriter, TexturedTriangle)
 {
     const test::Glb glb = SplitGlb(WriteAs(Format::Gltf, *ReadModel(test::PinnedTriangle()), kSeed).object);
@@ -119,6 +127,86 @@ TEST(GltfWriter, BoundsKeepTheFirstOfEqualSingles)
     tables->Positions[3].z = -2.0;
     const test::Glb glb = SplitGlb(WriteAs(Format::Gltf, *tables, kSeed).object);
     EXPECT_NE(glb.json.find(R"("min":[0,0,-0],"max":[2,1,2])"), std::string::npos) << glb.json;
+}
+
+// The buffer's points, texture coordinates and triangles are laid out
+// several records at once where they fit, so each value must come out the
+// same in every place of such a group and in the records left over: z and v
+// negated, corners counted from the primitive's first point (here the sixth:
+// the first group has points and no triangles, so no primitive) and taken
+// the other way round. A real no single stands for (a NaN, which the bounds
+// pass over unless it comes first; a v beyond the singles), or a corner
+// outside its primitive, must fail in every place.
+TEST(GltfWriter, BufferRecordsInEveryPlace)
+{
+    struct Value {
+        double real;
+        std::uint32_t fields;
+    };
+    const std::vector<Value> values = {
+        {0.0, 0x00000000},         {-0.0, 0x80000000},         {1.5, 0x3FC00000},
+        {-2.0, 0xC0000000},        {0x1p-149, 0x00000001},     {0x1.8p-149, 0x00000002},
+        {0x1.000001p0, 0x3F800000}, {0x1.000003p0, 0x3F800002}, {65280.0, 0x477F0000},
+        {-1e-300, 0x80000000},     {0x1.fffffefffffffp127, 0x7F7FFFFF},
+    };
+    constexpr std::uint32_t kSign = 0x80000000;
+    constexpr Word kBase = 5;
+    const auto value = [&](std::size_t k) { return values[k % values.size()]; };
+
+    for (Word count = 1; count <= 20; ++count) {
+        const auto model = [&] {
+            auto t = std::make_unique<MeshTables>();
+            t->GroupCount = 2;
+            t->GroupName[1] = "points";
+            t->GroupName[2] = "strips";
+            t->GroupVertexCount[1] = kBase;
+            t->GroupVertexCount[2] = count;
+            t->VertexTotal = static_cast<Word>(kBase + count);
+            t->FaceCount = count;
+            for (std::size_t i = 1; i <= kBase; ++i) {
+                t->Positions[i] = {};
+                t->TexCoords[i] = {};
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                t->Positions[kBase + i + 1] = {value(5 * i).real, value(5 * i + 1).real, value(5 * i + 2).real};
+                t->TexCoords[kBase + i + 1] = {value(5 * i + 3).real, value(5 * i + 4).real};
+                t->Faces[i + 1] = {static_cast<Word>(kBase + i), static_cast<Word>(kBase + (3 * i + 1) % count),
+                                   static_cast<Word>(kBase + (5 * i + 2) % count)};
+                t->FaceGroup[i + 1] = 1;
+            }
+            return t;
+        };
+        const auto t = model();
+        const test::Glb glb = SplitGlb(WriteAs(Format::Gltf, *t, kSeed).object);
+        LittleEndian points, texCoords, triangles;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto single = [&](std::size_t k, std::uint32_t sign) {
+                return std::bit_cast<float>(value(k).fields ^ sign);
+            };
+            points.Singles({single(5 * i, 0), single(5 * i + 1, 0), single(5 * i + 2, kSign)});
+            texCoords.Singles({single(5 * i + 3, 0), single(5 * i + 4, kSign)});
+            triangles.Shorts({static_cast<std::uint16_t>(i), static_cast<std::uint16_t>((5 * i + 2) % count),
+                              static_cast<std::uint16_t>((3 * i + 1) % count)});
+        }
+        EXPECT_TRUE(SameBytes(Slice(glb.bin, 0, count * 12), points.Get())) << count << " records";
+        EXPECT_TRUE(SameBytes(Slice(glb.bin, count * 12, count * 8), texCoords.Get())) << count << " records";
+        EXPECT_TRUE(SameBytes(Slice(glb.bin, count * 20, count * 6), triangles.Get())) << count << " records";
+
+        for (std::size_t place = 0; place < count; ++place) {
+            auto undefined = model();
+            undefined->Positions[kBase + place + 1].z = std::numeric_limits<double>::quiet_NaN();
+            EXPECT_THROW(WriteAs(Format::Gltf, *undefined, kSeed), RangeFailure) << count << " records, place " << place;
+            auto far = model();
+            far->TexCoords[kBase + place + 1].v = 0x1.ffffffp127;
+            EXPECT_THROW(WriteAs(Format::Gltf, *far, kSeed), RangeFailure) << count << " records, place " << place;
+            auto below = model();
+            below->Faces[place + 1].b = kBase - 1;
+            EXPECT_THROW(WriteAs(Format::Gltf, *below, kSeed), RangeFailure) << count << " records, place " << place;
+            auto beyond = model();
+            beyond->Faces[place + 1].c = static_cast<Word>(kBase + count);
+            EXPECT_THROW(WriteAs(Format::Gltf, *beyond, kSeed), RangeFailure) << count << " records, place " << place;
+        }
+    }
 }
 
 // glTF allows no empty array and no empty buffer: a model without triangles
