@@ -1,14 +1,33 @@
 #include "gltf/JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <string_view>
 
 namespace morvane {
 
 namespace {
 
 constexpr std::uint8_t kFirstPrintable = 0x20;
+
+// A control character's escape, whose two hexadecimal digits follow.
+constexpr std::string_view kControlEscape = "\\u00";
+constexpr std::size_t kLongestEscape = kControlEscape.size() + 2;
+constexpr std::size_t kPieceSize = 64;
+
+constexpr std::size_t kByteValues = 256;
+
+// Quotes, backslashes and control characters, by byte.
+constexpr std::array<bool, kByteValues> kNeedsEscape = [] {
+    std::array<bool, kByteValues> table{};
+    for (std::size_t byte = 0; byte < kFirstPrintable; ++byte)
+        table[byte] = true;
+    table['"'] = true;
+    table['\\'] = true;
+    return table;
+}();
 
 } // namespace
 
@@ -68,18 +87,26 @@ void JsonWriter::String(std::string_view utf8)
 {
     Separate();
     out_.Put('"');
-    for (const char c : utf8) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte == '"' || byte == '\\') {
-            out_.Put('\\');
-            out_.Put(byte);
-        } else if (byte < kFirstPrintable) {
-            const std::array<char, 2> digits = HexDigits(byte);
-            out_.Put("\\u00");
-            out_.Put(std::string_view(digits.data(), digits.size()));
-        } else {
-            out_.Put(byte);
-        }
+    // Laid out in place a piece at a time, each piece's bytes copied as they
+    // stand unless they need an escape, as names and keys nearly never do.
+    for (std::size_t at = 0; at < utf8.size(); at += kPieceSize) {
+        const std::string_view piece = utf8.substr(at, kPieceSize);
+        out_.PutText<kPieceSize * kLongestEscape>([piece](char* text) {
+            for (const char c : piece) {
+                const auto byte = static_cast<std::uint8_t>(c);
+                if (!kNeedsEscape[byte]) {
+                    *text++ = c;
+                } else if (byte == '"' || byte == '\\') {
+                    *text++ = '\\';
+                    *text++ = c;
+                } else {
+                    const std::array<char, 2> digits = HexDigits(byte);
+                    text = std::copy(kControlEscape.begin(), kControlEscape.end(), text);
+                    text = std::copy(digits.begin(), digits.end(), text);
+                }
+            }
+            return text;
+        });
     }
     out_.Put('"');
 }
