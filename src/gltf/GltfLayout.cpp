@@ -7,9 +7,54 @@
 #include <algorithm>
 #include <span>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#define MORVANE_SSE2_RECORDS 1
+#endif
+
 namespace morvane::gltf {
 
 namespace {
+
+#ifdef MORVANE_SSE2_RECORDS
+static_assert(sizeof(Vec3) == 3 * sizeof(double), "x, y and z stand side by side");
+
+// The extremes of the mirrored reals, x and y in one vector and z in
+// another. SSE2's minimum and maximum give their second operand unless the
+// first is strictly beyond it, as std::min and std::max keep the extreme so
+// far: the same reals, and of equal ones the same.
+void RealExtremes(std::span<const Vec3> points, Vec3& low, Vec3& high)
+{
+    const __m128d negate = _mm_set_sd(-0.0);
+    const double* first = &points.front().x;
+    __m128d lowXy = _mm_loadu_pd(first);
+    __m128d highXy = lowXy;
+    __m128d lowZ = _mm_xor_pd(_mm_load_sd(first + 2), negate);
+    __m128d highZ = lowZ;
+    for (const Vec3& p : points) {
+        const __m128d xy = _mm_loadu_pd(&p.x);
+        const __m128d z = _mm_xor_pd(_mm_load_sd(&p.z), negate);
+        lowXy = _mm_min_pd(xy, lowXy);
+        highXy = _mm_max_pd(xy, highXy);
+        lowZ = _mm_min_sd(z, lowZ);
+        highZ = _mm_max_sd(z, highZ);
+    }
+    _mm_storeu_pd(&low.x, lowXy);
+    _mm_storeu_pd(&high.x, highXy);
+    _mm_store_sd(&low.z, lowZ);
+    _mm_store_sd(&high.z, highZ);
+}
+#else
+void RealExtremes(std::span<const Vec3> points, Vec3& low, Vec3& high)
+{
+    low = high = RightHanded(points.front());
+    for (const Vec3& p : points) {
+        const Vec3 point = RightHanded(p);
+        low = {std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z)};
+        high = {std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z)};
+    }
+}
+#endif
 
 // The smallest and largest singles of each axis over a group's points. The
 // conversion to singles keeps the order of the reals, so the extremes of
@@ -21,13 +66,9 @@ namespace {
 void Extremes(std::span<const Vec3> points, Vector3& min, Vector3& max)
 {
     const Vec3 first = RightHanded(points.front());
-    Vec3 low = first;
-    Vec3 high = first;
-    for (const Vec3& p : points) {
-        const Vec3 point = RightHanded(p);
-        low = {std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z)};
-        high = {std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z)};
-    }
+    Vec3 low;
+    Vec3 high;
+    RealExtremes(points, low, high);
     constexpr double Vec3::*kAxes[] = {&Vec3::x, &Vec3::y, &Vec3::z};
     for (std::size_t axis = 0; axis < min.size(); ++axis) {
         const auto member = kAxes[axis];
