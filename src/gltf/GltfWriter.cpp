@@ -1,6 +1,7 @@
 #include "gltf/GltfWriter.h"
 
 #include "core/FiniteSingle.h"
+#include "core/SingleLanes.h"
 #include "core/SingleLayout.h"
 #include "gltf/GltfDocument.h"
 #include "gltf/GltfFormat.h"
@@ -12,11 +13,6 @@
 #include <cstdint>
 #include <limits>
 #include <span>
-
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#define MORVANE_SSE2_RECORDS 1
-#endif
 
 namespace morvane {
 
@@ -89,7 +85,7 @@ void StoreTriangle(std::uint8_t* record, const Face& f, std::size_t base, std::s
     StoreU16LE(record + 2 * kIndexSize, LocalCorner(face.c, base, points));
 }
 
-#ifdef MORVANE_SSE2_RECORDS
+#ifdef MORVANE_SSE2
 // Four records at once with SSE2, every x86-64's baseline, whose lanes are
 // little-endian as the file is. The reals are negated where the scalar form
 // negates them and converted by the machine's conversion as FiniteSingle
@@ -103,18 +99,11 @@ constexpr double kNegate = -0.0;
 // its mask has one; `top` gathers the lanes of exponent field 255.
 __m128i FourSingles(const double* d, __m128d lowSigns, __m128d highSigns, __m128i& top)
 {
-    const __m128 low = _mm_cvtpd_ps(_mm_xor_pd(_mm_loadu_pd(d), lowSigns));
-    const __m128 high = _mm_cvtpd_ps(_mm_xor_pd(_mm_loadu_pd(d + 2), highSigns));
-    const __m128i fields = _mm_castps_si128(_mm_movelh_ps(low, high));
-    const __m128i exponentMask = _mm_set1_epi32(static_cast<int>(single::kExponentMask));
-    top = _mm_or_si128(top, _mm_cmpeq_epi32(_mm_and_si128(fields, exponentMask), exponentMask));
-    return fields;
+    return single::FourSingleFields(_mm_xor_pd(_mm_loadu_pd(d), lowSigns),
+                                    _mm_xor_pd(_mm_loadu_pd(d + 2), highSigns), top);
 }
 
-bool AnyLane(__m128i lanes)
-{
-    return _mm_movemask_epi8(lanes) != 0;
-}
+using single::AnyLane;
 
 static_assert(sizeof(Vec3) == 3 * sizeof(double) && sizeof(TexCoord) == 2 * sizeof(double),
               "the vector forms read the reals of consecutive entries as one array");
@@ -172,8 +161,8 @@ __m128i InsideCorners(__m128i corners, __m128i base, __m128i last)
 // Faces in lanes 0 .. 5 as local corners a c b, a c b.
 __m128i TwoTriangles(__m128i corners, __m128i base)
 {
-    constexpr int kSwapBC = 0xD8;   // lanes 0 2 1 3
-    constexpr int kSwapLow = 0xE1;  // lanes 1 0 2 3
+    constexpr int kSwapBC = 0xD8;  // lanes 0 2 1 3
+    constexpr int kSwapLow = 0xE1; // lanes 1 0 2 3
     const __m128i local = _mm_sub_epi16(corners, base);
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(local, kSwapBC), kSwapLow);
 }
@@ -191,8 +180,8 @@ void StoreFourTriangles(std::uint8_t* record, const Face* faces, std::size_t bas
     const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners + 8));
     const __m128i baseLanes = _mm_set1_epi16(static_cast<short>(base));
     const __m128i lastLanes = _mm_set1_epi16(static_cast<short>(points - 1));
-    const __m128i inside = _mm_and_si128(InsideCorners(first, baseLanes, lastLanes),
-                                         InsideCorners(last, baseLanes, lastLanes));
+    const __m128i inside =
+        _mm_and_si128(InsideCorners(first, baseLanes, lastLanes), InsideCorners(last, baseLanes, lastLanes));
     if (_mm_movemask_epi8(inside) != 0xFFFF) [[unlikely]] {
         for (std::size_t k = 0; k < kTrianglesAtOnce; ++k)
             StoreTriangle(record + k * kTriangleSize, faces[k], base, points);
@@ -216,20 +205,23 @@ void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupImages* i
     for (const Primitive& p : layout.primitives) {
         const Vec3* points = t.Positions.Slots(p.span.firstPoint, p.span.points).data();
         const auto position = [&](std::size_t i, std::uint8_t* record) { StorePosition(record, points[i]); };
-#ifdef MORVANE_SSE2_RECORDS
+#ifdef MORVANE_SSE2
         out.PutRecordGroups<kPositionSize, kPositionsAtOnce>(
-            p.span.points, [&](std::size_t i, std::uint8_t* record) { StoreFourPositions(record, points + i); },
-            position);
+            p.span.points,
+            [&](std::size_t i, std::uint8_t* record) { StoreFourPositions(record, points + i); }, position);
 #else
         out.PutRecords<kPositionSize>(p.span.points, position);
 #endif
     }
     for (const Primitive& p : layout.primitives) {
         const TexCoord* texCoords = t.TexCoords.Slots(p.span.firstPoint, p.span.points).data();
-        const auto texCoord = [&](std::size_t i, std::uint8_t* record) { StoreTexCoord(record, texCoords[i]); };
-#ifdef MORVANE_SSE2_RECORDS
+        const auto texCoord = [&](std::size_t i, std::uint8_t* record) {
+            StoreTexCoord(record, texCoords[i]);
+        };
+#ifdef MORVANE_SSE2
         out.PutRecordGroups<kTexCoordSize, kTexCoordsAtOnce>(
-            p.span.points, [&](std::size_t i, std::uint8_t* record) { StoreFourTexCoords(record, texCoords + i); },
+            p.span.points,
+            [&](std::size_t i, std::uint8_t* record) { StoreFourTexCoords(record, texCoords + i); },
             texCoord);
 #else
         out.PutRecords<kTexCoordSize>(p.span.points, texCoord);
@@ -242,11 +234,13 @@ void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupImages* i
         const auto triangle = [&](std::size_t i, std::uint8_t* record) {
             StoreTriangle(record, faces[i], base, points);
         };
-#ifdef MORVANE_SSE2_RECORDS
+#ifdef MORVANE_SSE2
         if (points > 0 && base + points <= kWordValues) {
             out.PutRecordGroups<kTriangleSize, kTrianglesAtOnce>(
                 p.span.faces,
-                [&](std::size_t i, std::uint8_t* record) { StoreFourTriangles(record, faces + i, base, points); },
+                [&](std::size_t i, std::uint8_t* record) {
+                    StoreFourTriangles(record, faces + i, base, points);
+                },
                 triangle);
             continue;
         }

@@ -10,16 +10,12 @@
 // either place of a pair.
 #pragma once
 
+#include "core/SingleLanes.h"
 #include "core/SingleLayout.h"
 
 #include <bit>
 #include <cstdint>
 #include <limits>
-
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#define MORVANE_SSE2_PAIRS 1
-#endif
 
 namespace morvane {
 
@@ -60,16 +56,15 @@ struct DoublePair {
 // order: a record's x and y, or its u and v.
 inline DoublePair BytesToFloatPair(const std::uint8_t* bytes)
 {
-#ifdef MORVANE_SSE2_PAIRS
+#ifdef MORVANE_SSE2
     std::uint64_t both = 0;
     for (int i = 7; i >= 0; --i)
         both = both << 8 | bytes[i];
     const __m128i fields = _mm_cvtsi64_si128(static_cast<long long>(both));
-    const __m128i exponentMask = _mm_set1_epi32(static_cast<int>(single::kExponentMask));
-    const __m128i exponent = _mm_and_si128(fields, exponentMask);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(exponent, exponentMask)) != 0) [[unlikely]]
+    if (single::AnyLane(single::TopExponentLanes(fields))) [[unlikely]]
         return {BytesToFloat(bytes[0], bytes[1], bytes[2], bytes[3]),
                 BytesToFloat(bytes[4], bytes[5], bytes[6], bytes[7])};
+    const __m128i exponent = _mm_and_si128(fields, _mm_set1_epi32(static_cast<int>(single::kExponentMask)));
     const __m128i kept = _mm_andnot_si128(_mm_cmpeq_epi32(exponent, _mm_setzero_si128()), fields);
     const __m128d values = _mm_cvtps_pd(_mm_castsi128_ps(kept));
     return {_mm_cvtsd_f64(values), _mm_cvtsd_f64(_mm_unpackhi_pd(values, values))};

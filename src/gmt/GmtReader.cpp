@@ -1,5 +1,6 @@
 #include "gmt/GmtReader.h"
 
+#include "core/SingleLanes.h"
 #include "gmt/GmtNumbers.h"
 #include "gmt/StripExpansion.h"
 
@@ -10,11 +11,6 @@
 #include <span>
 #include <string_view>
 #include <utility>
-
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#define MORVANE_SSE2_VERTICES 1
-#endif
 
 namespace morvane {
 
@@ -101,7 +97,7 @@ void ReadVertex(const RecordReader& r, const Vec3& origin, Vec3& position, TexCo
     texCoord = {uv.first, -uv.second};
 }
 
-#ifdef MORVANE_SSE2_VERTICES
+#ifdef MORVANE_SSE2
 static_assert(sizeof(Vec3) == 3 * sizeof(double) && sizeof(TexCoord) == 2 * sizeof(double));
 
 // The same with SSE2, every x86-64's baseline: x, y, z as one vector of four
@@ -186,7 +182,7 @@ void ReadGmtFile(InputChannel& in, MeshTables& t)
         const std::size_t stored = std::min(vertices, kMaxPoints - t.VertexTotal);
         const std::span<Vec3> positions = t.Positions.Slots(t.VertexTotal + std::size_t{1}, stored);
         const std::span<TexCoord> texCoords = t.TexCoords.Slots(t.VertexTotal + std::size_t{1}, stored);
-#ifdef MORVANE_SSE2_VERTICES
+#ifdef MORVANE_SSE2
         const __m128d originXy = _mm_set_pd(t.Origin.y, t.Origin.x);
         const __m128d originZ = _mm_set_sd(t.Origin.z);
         r.ReadEach(kVertexRecordSize, stored, [&](std::size_t k) {

@@ -1,16 +1,12 @@
 #include "lwo/LwoWriter.h"
 
+#include "core/SingleLanes.h"
 #include "lwo/LwoFields.h"
 #include "lwo/LwoFormat.h"
 #include "lwo/SurfaceChunks.h"
 
 #include <algorithm>
 #include <cstring>
-
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#define MORVANE_SSE2_RECORDS 1
-#endif
 
 namespace morvane {
 
@@ -46,7 +42,7 @@ void StoreShortTag(std::uint8_t* record, std::size_t i, std::uint8_t tag)
     StoreU16BE(record + kShortIndexSize, tag);
 }
 
-#ifdef MORVANE_SSE2_RECORDS
+#ifdef MORVANE_SSE2
 // Several records at once with SSE2, every x86-64's baseline. The reals go
 // through the same lane-wise operations as SinglePairFields (add +0.0, the
 // machine's conversion), so each lane gives its SingleFields; a group in
@@ -71,18 +67,11 @@ __m128i SwapBytes32(__m128i v)
 __m128i FourSingleFields(const double* d, __m128i& top)
 {
     const __m128d zero = _mm_setzero_pd();
-    const __m128 low = _mm_cvtpd_ps(_mm_add_pd(_mm_loadu_pd(d), zero));
-    const __m128 high = _mm_cvtpd_ps(_mm_add_pd(_mm_loadu_pd(d + 2), zero));
-    const __m128i fields = _mm_castps_si128(_mm_movelh_ps(low, high));
-    const __m128i exponentMask = _mm_set1_epi32(static_cast<int>(single::kExponentMask));
-    top = _mm_or_si128(top, _mm_cmpeq_epi32(_mm_and_si128(fields, exponentMask), exponentMask));
-    return fields;
+    return single::FourSingleFields(_mm_add_pd(_mm_loadu_pd(d), zero), _mm_add_pd(_mm_loadu_pd(d + 2), zero),
+                                    top);
 }
 
-bool AnyLane(__m128i lanes)
-{
-    return _mm_movemask_epi8(lanes) != 0;
-}
+using single::AnyLane;
 
 static_assert(sizeof(Vec3) == 3 * sizeof(double) && sizeof(TexCoord) == 2 * sizeof(double),
               "the vector forms read the reals of consecutive entries as one array");
@@ -158,8 +147,8 @@ void StoreFourFaces(std::uint8_t* record, const Face* faces)
 constexpr std::size_t kTagsAtOnce = 8;
 void StoreEightShortTags(std::uint8_t* record, std::size_t i, const std::uint8_t* tags)
 {
-    const __m128i indices =
-        SwapBytes16(_mm_add_epi16(_mm_set1_epi16(static_cast<short>(i)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m128i indices = SwapBytes16(
+        _mm_add_epi16(_mm_set1_epi16(static_cast<short>(i)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7)));
     const __m128i tagFields =
         _mm_unpacklo_epi8(_mm_setzero_si128(), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tags)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(record), _mm_unpacklo_epi16(indices, tagFields));
@@ -240,10 +229,12 @@ void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
     const auto point = [&](std::size_t i, std::uint8_t* record) { StorePoint(record, positions[i]); };
     const auto uvEntry = [&](std::size_t i, std::uint8_t* record) { StoreUvEntry(record, i, texCoords[i]); };
     const auto face = [&](std::size_t i, std::uint8_t* record) { StoreFace(record, faces[i]); };
-    const auto shortTag = [&](std::size_t i, std::uint8_t* record) { StoreShortTag(record, i, faceGroups[i]); };
+    const auto shortTag = [&](std::size_t i, std::uint8_t* record) {
+        StoreShortTag(record, i, faceGroups[i]);
+    };
 
     ChunkHeader(out, kPnts, PointsSize(t));
-#ifdef MORVANE_SSE2_RECORDS
+#ifdef MORVANE_SSE2
     out.PutRecordGroups<kPointSize, kPointsAtOnce>(
         points, [&](std::size_t i, std::uint8_t* record) { StoreFourPoints(record, positions + i); }, point);
 #else
@@ -254,7 +245,7 @@ void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
     out.Put(kTxuv);
     WriteU16BE(out, kUvDimension);
     WriteTextField(out, kUvMapName);
-#ifdef MORVANE_SSE2_RECORDS
+#ifdef MORVANE_SSE2
     out.PutRecordGroups<kUvEntrySize, kUvEntriesAtOnce>(
         points, [&](std::size_t i, std::uint8_t* record) { StoreFourUvEntries(record, i, texCoords + i); },
         uvEntry);
@@ -264,7 +255,7 @@ void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
 
     ChunkHeader(out, kPols, PolygonsSize(t));
     out.Put(kFace);
-#ifdef MORVANE_SSE2_RECORDS
+#ifdef MORVANE_SSE2
     out.PutRecordGroups<kFaceSize, kFacesAtOnce>(
         t.FaceCount, [&](std::size_t i, std::uint8_t* record) { StoreFourFaces(record, faces + i); }, face);
 #else
@@ -275,9 +266,10 @@ void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
     ChunkHeader(out, kPtag, PolygonTagsSize(t));
     out.Put(kSurf);
     const std::size_t shortTags = std::min<std::size_t>(t.FaceCount, kShortIndexLimit);
-#ifdef MORVANE_SSE2_RECORDS
+#ifdef MORVANE_SSE2
     out.PutRecordGroups<kShortIndexSize + kPolygonTagSize, kTagsAtOnce>(
-        shortTags, [&](std::size_t i, std::uint8_t* record) { StoreEightShortTags(record, i, faceGroups + i); },
+        shortTags,
+        [&](std::size_t i, std::uint8_t* record) { StoreEightShortTags(record, i, faceGroups + i); },
         shortTag);
 #else
     out.PutRecords<kShortIndexSize + kPolygonTagSize>(shortTags, shortTag);

@@ -10,16 +10,12 @@
 // table of origins, as the reader makes them.
 #pragma once
 
+#include "core/SingleLanes.h"
 #include "core/SingleLayout.h"
 
 #include <bit>
 #include <cstdint>
 #include <limits>
-
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#define MORVANE_SSE2_PAIRS 1
-#endif
 
 namespace morvane {
 
@@ -54,12 +50,10 @@ inline std::uint32_t SingleFields(double x)
 // identical to the reference in either place of the pair.
 inline std::uint64_t SinglePairFields(double first, double second)
 {
-#ifdef MORVANE_SSE2_PAIRS
+#ifdef MORVANE_SSE2
     const __m128d pair = _mm_add_pd(_mm_set_pd(second, first), _mm_setzero_pd());
     const __m128i fields = _mm_castps_si128(_mm_cvtpd_ps(pair));
-    const __m128i exponentMask = _mm_set1_epi32(static_cast<int>(single::kExponentMask));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(fields, exponentMask), exponentMask)) != 0)
-        [[unlikely]]
+    if (single::AnyLane(single::TopExponentLanes(fields))) [[unlikely]]
         return std::uint64_t{SingleFields(first)} << 32 | SingleFields(second);
     const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(fields));
     return both << 32 | both >> 32;
