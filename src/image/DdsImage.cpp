@@ -25,9 +25,6 @@ constexpr std::uint32_t kHasAlpha = 0x1;
 constexpr std::uint32_t kHasFourCc = 0x4;
 constexpr std::uint32_t kHasRgb = 0x40;
 
-constexpr std::size_t kChannels = 4;
-constexpr std::size_t kAlpha = 3;
-constexpr std::uint8_t kOpaque = 255;
 
 // DXT blocks cover 4 x 4 pixels.
 constexpr std::uint64_t kBlockSide = 4;
@@ -74,7 +71,7 @@ public:
     std::uint8_t Of(std::uint32_t pixel) const
     {
         const std::uint64_t value = (pixel & mask_) >> shift_;
-        return static_cast<std::uint8_t>((value * kOpaque + max_ / 2) / max_);
+        return static_cast<std::uint8_t>((value * kFullChannel + max_ / 2) / max_);
     }
 
 private:
@@ -89,7 +86,7 @@ Image DecodeBlocks(std::span<const std::uint8_t> data, Image image, const BlockF
         (image.width + kBlockSide - 1) / kBlockSide * ((image.height + kBlockSide - 1) / kBlockSide);
     if (data.size() < blocks * format.blockSize)
         throw ImageFailure(std::string(kCutShort));
-    image.rgba.resize(std::size_t{image.width} * image.height * kChannels);
+    image.rgba.resize(std::size_t{image.width} * image.height * kRgbaChannels);
     squish::DecompressImage(image.rgba.data(), static_cast<int>(image.width), static_cast<int>(image.height),
                             data.data(), format.squishFlag);
     return image;
@@ -108,17 +105,18 @@ Image DecodeUncompressed(std::span<const std::uint8_t> header, std::span<const s
     const ChannelMask masks[] = {
         ChannelMask(U32At(header, kMasksOffset)), ChannelMask(U32At(header, kMasksOffset + 4)),
         ChannelMask(U32At(header, kMasksOffset + 8)), ChannelMask(U32At(header, kMasksOffset + 12))};
-    const bool hasAlpha = (U32At(header, kFormatFlagsOffset) & kHasAlpha) != 0 && masks[kAlpha].Present();
-    image.rgba.resize(pixels * kChannels);
+    const bool hasAlpha =
+        (U32At(header, kFormatFlagsOffset) & kHasAlpha) != 0 && masks[kAlphaChannel].Present();
+    image.rgba.resize(pixels * kRgbaChannels);
     for (std::size_t p = 0; p < pixels; ++p) {
         const std::uint8_t* in = data.data() + p * pixelSize;
         std::uint32_t pixel = 0;
         for (std::size_t b = 0; b < pixelSize; ++b)
             pixel |= std::uint32_t{in[b]} << (8 * b);
-        std::uint8_t* out = image.rgba.data() + p * kChannels;
-        for (std::size_t c = 0; c < kAlpha; ++c)
+        std::uint8_t* out = image.rgba.data() + p * kRgbaChannels;
+        for (std::size_t c = 0; c < kAlphaChannel; ++c)
             out[c] = masks[c].Present() ? masks[c].Of(pixel) : 0;
-        out[kAlpha] = hasAlpha ? masks[kAlpha].Of(pixel) : kOpaque;
+        out[kAlphaChannel] = hasAlpha ? masks[kAlphaChannel].Of(pixel) : kFullChannel;
     }
     return image;
 }

@@ -4,10 +4,17 @@
 
 #include "core/Failures.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace morvane {
+
+// The layout of `rgba`: four 8-bit channels a pixel, alpha last.
+inline constexpr std::size_t kRgbaChannels = 4;
+inline constexpr std::size_t kAlphaChannel = 3;
+// A channel at full: white's colours, an opaque alpha.
+inline constexpr std::uint8_t kFullChannel = 255;
 
 struct Image {
     std::uint32_t width = 0;

@@ -24,8 +24,6 @@ namespace morvane {
 
 namespace {
 
-constexpr int kChannels = 4;
-
 struct StbFree {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
@@ -72,13 +70,13 @@ Image DecodeWithStb(std::span<const std::uint8_t> bytes, std::uint32_t maxSide)
     CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), maxSide);
     CheckPngChunks(bytes);
     const std::unique_ptr<stbi_uc, StbFree> pixels(
-        stbi_load_from_memory(data, size, &width, &height, &channels, kChannels));
+        stbi_load_from_memory(data, size, &width, &height, &channels, static_cast<int>(kRgbaChannels)));
     if (!pixels)
         throw ImageFailure(std::string(kCutShort));
     Image image;
     image.width = static_cast<std::uint32_t>(width);
     image.height = static_cast<std::uint32_t>(height);
-    image.rgba.assign(pixels.get(), pixels.get() + std::size_t{image.width} * image.height * kChannels);
+    image.rgba.assign(pixels.get(), pixels.get() + std::size_t{image.width} * image.height * kRgbaChannels);
     return image;
 }
 

@@ -14,7 +14,6 @@ namespace morvane {
 
 namespace {
 
-constexpr std::size_t kChannels = 4;
 constexpr std::size_t kOpaqueChannels = 3;
 constexpr std::size_t kTgaDescriptorOffset = 17;
 constexpr std::uint8_t kTgaTopFirst = 0x20;
@@ -54,14 +53,14 @@ Pixels PixelsOf(const Image& image, bool bottomUp = false)
 {
     const bool opaque = TransparencyOf(image) == Transparency::Opaque;
     if (!opaque && !bottomUp)
-        return {{}, image.rgba.data(), static_cast<int>(kChannels)};
-    const std::size_t channels = opaque ? kOpaqueChannels : kChannels;
+        return {{}, image.rgba.data(), static_cast<int>(kRgbaChannels)};
+    const std::size_t channels = opaque ? kOpaqueChannels : kRgbaChannels;
     Pixels pixels{{}, nullptr, static_cast<int>(channels)};
     pixels.copy.resize(std::size_t{image.width} * image.height * channels);
     for (std::size_t y = 0; y < image.height; ++y) {
         const std::size_t row = bottomUp ? image.height - 1 - y : y;
         for (std::size_t x = 0; x < image.width; ++x) {
-            const std::uint8_t* in = image.rgba.data() + (y * image.width + x) * kChannels;
+            const std::uint8_t* in = image.rgba.data() + (y * image.width + x) * kRgbaChannels;
             std::copy(in, in + channels, pixels.copy.data() + (row * image.width + x) * channels);
         }
     }
