@@ -162,8 +162,9 @@ test::GmtModel CorpusModel(std::size_t points, std::uint64_t seed)
     model.skipCountB = static_cast<std::uint16_t>(numbers.Below(8));
 
     const std::size_t total = std::min(points, kPoints);
-    const std::size_t groups = std::max<std::size_t>(
-        1, std::min(kFewestGroups + numbers.Below(kMostGroups - kFewestGroups + 1), total / kFewestGroupPoints));
+    const std::size_t groups =
+        std::max<std::size_t>(1, std::min(kFewestGroups + numbers.Below(kMostGroups - kFewestGroups + 1),
+                                          total / kFewestGroupPoints));
     // Uneven shares, as a body panel outweighs a badge.
     std::vector<std::size_t> weights(groups);
     std::size_t weightSum = 0;

@@ -77,26 +77,30 @@ int main(int argc, char** argv)
     model.origin[2] = 0.0f;
 
     // The hull: 1.8 wide, 4 long, from 0.15 to 0.6 high.
-    GmtGroup body = Quads("body", Block({{{-0.9f, 0.15f, -2.0f}, {0.9f, 0.15f, -2.0f}, {-0.9f, 0.15f, 2.0f},
-                                          {0.9f, 0.15f, 2.0f}}},
-                                        {{{-0.9f, 0.6f, -2.0f}, {0.9f, 0.6f, -2.0f}, {-0.9f, 0.6f, 2.0f},
-                                          {0.9f, 0.6f, 2.0f}}}));
+    GmtGroup body = Quads(
+        "body",
+        Block({{{-0.9f, 0.15f, -2.0f}, {0.9f, 0.15f, -2.0f}, {-0.9f, 0.15f, 2.0f}, {0.9f, 0.15f, 2.0f}}},
+              {{{-0.9f, 0.6f, -2.0f}, {0.9f, 0.6f, -2.0f}, {-0.9f, 0.6f, 2.0f}, {0.9f, 0.6f, 2.0f}}}));
     body.textures = {"body_old.dds", "EMAPchrome", "body_paint.dds"};
 
     // The cabin on the hull, narrower at the roof, the windscreen leaning
     // back.
-    GmtGroup glass = Quads("glass", Block({{{-0.8f, 0.6f, -0.9f}, {0.8f, 0.6f, -0.9f}, {-0.8f, 0.6f, 0.7f},
-                                            {0.8f, 0.6f, 0.7f}}},
-                                          {{{-0.7f, 1.0f, -0.9f}, {0.7f, 1.0f, -0.9f}, {-0.7f, 1.0f, 0.3f},
-                                            {0.7f, 1.0f, 0.3f}}}));
+    GmtGroup glass =
+        Quads("glass",
+              Block({{{-0.8f, 0.6f, -0.9f}, {0.8f, 0.6f, -0.9f}, {-0.8f, 0.6f, 0.7f}, {0.8f, 0.6f, 0.7f}}},
+                    {{{-0.7f, 1.0f, -0.9f}, {0.7f, 1.0f, -0.9f}, {-0.7f, 1.0f, 0.3f}, {0.7f, 1.0f, 0.3f}}}));
     glass.textures = {"EMAPsky", "EMAPreflect"};
 
     // A plate just outside the hull at each corner, 0.5 across.
     std::vector<Quad> plates;
     for (const float z : {-1.3f, 1.3f}) {
-        plates.push_back({{{-0.95f, 0.0f, z - 0.25f}, {-0.95f, 0.5f, z - 0.25f}, {-0.95f, 0.0f, z + 0.25f},
+        plates.push_back({{{-0.95f, 0.0f, z - 0.25f},
+                           {-0.95f, 0.5f, z - 0.25f},
+                           {-0.95f, 0.0f, z + 0.25f},
                            {-0.95f, 0.5f, z + 0.25f}}});
-        plates.push_back({{{0.95f, 0.0f, z + 0.25f}, {0.95f, 0.5f, z + 0.25f}, {0.95f, 0.0f, z - 0.25f},
+        plates.push_back({{{0.95f, 0.0f, z + 0.25f},
+                           {0.95f, 0.5f, z + 0.25f},
+                           {0.95f, 0.0f, z - 0.25f},
                            {0.95f, 0.5f, z - 0.25f}}});
     }
     GmtGroup wheel = Quads("wheel", plates);

@@ -461,7 +461,8 @@ TEST(Cli, AnOutputFolderKeepsTheRulesOfTheObjects)
     WriteFile(dir / "x/car.gmt", BuildGmt(Model(0)));
     WriteFile(dir / "y/car.gmt", BuildGmt(Model(1)));
     WriteFile(dir / "cut.gmt", Truncated());
-    const CliRun run = Cli(dir.Path(), {"--seed", "2", "-j", "2", "-k", "-o", "out", "x/car.gmt", "y/car.gmt", "cut.gmt"});
+    const CliRun run =
+        Cli(dir.Path(), {"--seed", "2", "-j", "2", "-k", "-o", "out", "x/car.gmt", "y/car.gmt", "cut.gmt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "morvane-cli: warning: x/car.gmt and y/car.gmt both write " + Native("out/car.lwo") +
                            "; the later one replaces the earlier.\n"
@@ -490,7 +491,8 @@ TEST(Cli, StandardStreams)
         const CliRun out = Cli(dir.Path(), toOutput);
         EXPECT_EQ(out.status, 0) << out.err;
         EXPECT_EQ(out.err, "");
-        EXPECT_TRUE(SameBytes(ByteVector(out.out.begin(), out.out.end()), ReadFile(dir / "file.bin"))) << format;
+        EXPECT_TRUE(SameBytes(ByteVector(out.out.begin(), out.out.end()), ReadFile(dir / "file.bin")))
+            << format;
         std::vector<std::string> fromInput = common;
         fromInput.insert(fromInput.end(), {"-q", "-o", "in.bin", "-"});
         const CliRun in = Cli(dir.Path(), fromInput, "", "", dir / "car.gmt");
@@ -519,7 +521,8 @@ TEST(Cli, PipesAndDevicesAreStreamsOnlyWithAnOutput)
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "p.gmt"}));
 
-    run = Cli(dir.Path(), {"--seed", "3", "-o", "p.lwo", "p.gmt"}, "{ (sleep 0.3; cat car.gmt >p.gmt) & } ; ");
+    run =
+        Cli(dir.Path(), {"--seed", "3", "-o", "p.lwo", "p.gmt"}, "{ (sleep 0.3; cat car.gmt >p.gmt) & } ; ");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(SameBytes(ReadFile(dir / "p.lwo"), ExpectedAt(Model(2), 3, 0)));
     run = Cli(dir.Path(), {"--seed", "3", "-o", "s.lwo", "/dev/stdin"}, "", "", dir / "car.gmt");
@@ -799,7 +802,6 @@ TEST(Cli, WindowsPaths)
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"in"});
 }
 
-
 // Models of every kind the fixture writer makes: the sample, the fuzzer's
 // seeds, and models of random sizes, groups, textures and bit patterns,
 // some of them cut short or with a strip index out of range. Equal `count`
@@ -941,7 +943,8 @@ TEST(Cli, InputsThatShareAnObjectThroughAMountConvertInBatchOrder)
     large.groups = {test::StripGroup(2000, "large")};
     WriteFile(dir / "d/a.gmt", BuildGmt(large));
     // The mount lives as long as the program, in a namespace of its own.
-    const std::string mount = "unshare -m --propagation private sh -c 'mount --bind d e && exec \"$0\" \"$@\"' ";
+    const std::string mount =
+        "unshare -m --propagation private sh -c 'mount --bind d e && exec \"$0\" \"$@\"' ";
     const CliRun run = Cli(dir.Path(), {"--seed", "5", "-j", "2", "d/a.gmt", "e/a.gmt"}, mount);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "morvane-cli: warning: d/a.gmt and e/a.gmt both write e/a.lwo; "
@@ -960,8 +963,8 @@ TEST(Cli, WindowsDeviceNamesAreInvalid)
     TempDir dir;
     for (const char* name : {"aux.gmt", "COM1.gmt", "lpt9 .x.gmt", "nulxgmt", "ok.gmt"})
         WriteFile(dir / name, BuildGmt(Model(0)));
-    const CliRun run =
-        Cli(dir.Path(), {"-k", "--seed", "1", "aux.gmt", "COM1.gmt", "lpt9 .x.gmt", "car.gmt.", "nulxgmt", "ok.gmt"});
+    const CliRun run = Cli(dir.Path(), {"-k", "--seed", "1", "aux.gmt", "COM1.gmt", "lpt9 .x.gmt", "car.gmt.",
+                                        "nulxgmt", "ok.gmt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "morvane-cli: aux.gmt: Invalid filename.\n"
                        "morvane-cli: COM1.gmt: Invalid filename.\n"
@@ -1142,7 +1145,8 @@ TEST(Cli, KillsLeaveNoTemporaryWhereTheObjectsAreNew)
     constexpr unsigned kLongestWait = 20000; // microseconds
     fs::create_directory(dir / "m");
     for (int i = 0; i < kModels; ++i)
-        WriteFile(dir / ("m/" + std::to_string(i) + ".gmt"), BuildGmt(Model(static_cast<std::size_t>(i % 3))));
+        WriteFile(dir / ("m/" + std::to_string(i) + ".gmt"),
+                  BuildGmt(Model(static_cast<std::size_t>(i % 3))));
     std::mt19937 random(17);
     int leftovers = 0;
     for (int kill = 0; kill < kKills; ++kill) {

@@ -94,13 +94,17 @@ void CheckPattern(std::uint32_t pattern, Findings& findings)
         Report(findings, "reading", pattern, fast, reference);
     // The partner runs through every pattern as well, in another order.
     const std::uint32_t partner = pattern * kPartnerFactor;
-    const std::uint8_t pairBytes[8] = {b0, b1, b2, b3, static_cast<std::uint8_t>(partner),
+    const std::uint8_t pairBytes[8] = {b0,
+                                       b1,
+                                       b2,
+                                       b3,
+                                       static_cast<std::uint8_t>(partner),
                                        static_cast<std::uint8_t>(partner >> 8),
                                        static_cast<std::uint8_t>(partner >> 16),
                                        static_cast<std::uint8_t>(partner >> 24)};
     const morvane::DoublePair pair = morvane::BytesToFloatPair(pairBytes);
-    const std::uint64_t partnerReference = Bits(morvane::ArithmeticBytesToFloat(
-        pairBytes[4], pairBytes[5], pairBytes[6], pairBytes[7]));
+    const std::uint64_t partnerReference =
+        Bits(morvane::ArithmeticBytesToFloat(pairBytes[4], pairBytes[5], pairBytes[6], pairBytes[7]));
     if (Bits(pair.first) != reference)
         Report(findings, "reading first of a pair", pattern, Bits(pair.first), reference);
     if (Bits(pair.second) != partnerReference)

@@ -45,8 +45,8 @@ TEST(ConsoleInterrupt, CtrlCRemovesTheTemporariesWhileWorkersWrite)
     PROCESS_INFORMATION process{};
     // The program shares this one's console. The event goes to every
     // process of a console; this one lets it pass.
-    ASSERT_TRUE(::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                 &process));
+    ASSERT_TRUE(::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process));
     ::SetConsoleCtrlHandler(nullptr, TRUE);
     bool sent = false;
     while (!sent && ::WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT) {

@@ -72,7 +72,8 @@ private:
 
 ByteVector Slice(const ByteVector& bytes, std::size_t offset, std::size_t size)
 {
-    return ByteVector(bytes.begin() + static_cast<long>(offset), bytes.begin() + static_cast<long>(offset + size));
+    return ByteVector(bytes.begin() + static_cast<long>(offset),
+                      bytes.begin() + static_cast<long>(offset + size));
 }
 
 TEST(GltfWriter, TexturedTriangle)
@@ -144,10 +145,17 @@ TEST(GltfWriter, BufferRecordsInEveryPlace)
         std::uint32_t fields;
     };
     const std::vector<Value> values = {
-        {0.0, 0x00000000},         {-0.0, 0x80000000},         {1.5, 0x3FC00000},
-        {-2.0, 0xC0000000},        {0x1p-149, 0x00000001},     {0x1.8p-149, 0x00000002},
-        {0x1.000001p0, 0x3F800000}, {0x1.000003p0, 0x3F800002}, {65280.0, 0x477F0000},
-        {-1e-300, 0x80000000},     {0x1.fffffefffffffp127, 0x7F7FFFFF},
+        {0.0, 0x00000000},
+        {-0.0, 0x80000000},
+        {1.5, 0x3FC00000},
+        {-2.0, 0xC0000000},
+        {0x1p-149, 0x00000001},
+        {0x1.8p-149, 0x00000002},
+        {0x1.000001p0, 0x3F800000},
+        {0x1.000003p0, 0x3F800002},
+        {65280.0, 0x477F0000},
+        {-1e-300, 0x80000000},
+        {0x1.fffffefffffffp127, 0x7F7FFFFF},
     };
     constexpr std::uint32_t kSign = 0x80000000;
     constexpr Word kBase = 5;
@@ -168,9 +176,11 @@ TEST(GltfWriter, BufferRecordsInEveryPlace)
                 t->TexCoords[i] = {};
             }
             for (std::size_t i = 0; i < count; ++i) {
-                t->Positions[kBase + i + 1] = {value(5 * i).real, value(5 * i + 1).real, value(5 * i + 2).real};
+                t->Positions[kBase + i + 1] = {value(5 * i).real, value(5 * i + 1).real,
+                                               value(5 * i + 2).real};
                 t->TexCoords[kBase + i + 1] = {value(5 * i + 3).real, value(5 * i + 4).real};
-                t->Faces[i + 1] = {static_cast<Word>(kBase + i), static_cast<Word>(kBase + (3 * i + 1) % count),
+                t->Faces[i + 1] = {static_cast<Word>(kBase + i),
+                                   static_cast<Word>(kBase + (3 * i + 1) % count),
                                    static_cast<Word>(kBase + (5 * i + 2) % count)};
                 t->FaceGroup[i + 1] = 1;
             }
@@ -195,16 +205,20 @@ TEST(GltfWriter, BufferRecordsInEveryPlace)
         for (std::size_t place = 0; place < count; ++place) {
             auto undefined = model();
             undefined->Positions[kBase + place + 1].z = std::numeric_limits<double>::quiet_NaN();
-            EXPECT_THROW(WriteAs(Format::Gltf, *undefined, kSeed), RangeFailure) << count << " records, place " << place;
+            EXPECT_THROW(WriteAs(Format::Gltf, *undefined, kSeed), RangeFailure)
+                << count << " records, place " << place;
             auto far = model();
             far->TexCoords[kBase + place + 1].v = 0x1.ffffffp127;
-            EXPECT_THROW(WriteAs(Format::Gltf, *far, kSeed), RangeFailure) << count << " records, place " << place;
+            EXPECT_THROW(WriteAs(Format::Gltf, *far, kSeed), RangeFailure)
+                << count << " records, place " << place;
             auto below = model();
             below->Faces[place + 1].b = kBase - 1;
-            EXPECT_THROW(WriteAs(Format::Gltf, *below, kSeed), RangeFailure) << count << " records, place " << place;
+            EXPECT_THROW(WriteAs(Format::Gltf, *below, kSeed), RangeFailure)
+                << count << " records, place " << place;
             auto beyond = model();
             beyond->Faces[place + 1].c = static_cast<Word>(kBase + count);
-            EXPECT_THROW(WriteAs(Format::Gltf, *beyond, kSeed), RangeFailure) << count << " records, place " << place;
+            EXPECT_THROW(WriteAs(Format::Gltf, *beyond, kSeed), RangeFailure)
+                << count << " records, place " << place;
         }
     }
 }

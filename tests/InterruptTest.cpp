@@ -49,7 +49,8 @@ protected:
         const pid_t child = ::fork();
         if (child == 0) {
             // Root may write into any folder; another user may not.
-            if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            if (asNobody &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
                 ::_exit(1);
             InstallInterruptHandlers();
             FileCalls calls = FileCalls::System();

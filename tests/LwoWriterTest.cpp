@@ -412,8 +412,8 @@ TEST(LwoWriter, RecordFieldsInEveryPlace)
         std::uint32_t fields;
     };
     const std::vector<Value> common = {
-        {0.0, 0x00000000},         {-0.0, 0x00000000},        {1.5, 0x3FC00000},
-        {-2.0, 0xC0000000},        {0x1p-149, 0x00000001},    {0x1.8p-149, 0x00000002},
+        {0.0, 0x00000000},          {-0.0, 0x00000000},         {1.5, 0x3FC00000},
+        {-2.0, 0xC0000000},         {0x1p-149, 0x00000001},     {0x1.8p-149, 0x00000002},
         {0x1.000001p0, 0x3F800000}, {0x1.000003p0, 0x3F800002}, {65280.0, 0x477F0000},
     };
     auto all = common;
@@ -438,9 +438,13 @@ TEST(LwoWriter, RecordFieldsInEveryPlace)
             Bytes points, uvs, faces, tags;
             for (std::size_t i = 0; i < count; ++i) {
                 points.U32(value(5 * i).fields).U32(value(5 * i + 1).fields).U32(value(5 * i + 2).fields);
-                uvs.U16(static_cast<std::uint32_t>(i)).U32(value(5 * i + 3).fields).U32(value(5 * i + 4).fields);
-                faces.U16(3).U16(0x0102 + static_cast<std::uint32_t>(i))
-                    .U16(0xFEFF - static_cast<std::uint32_t>(i)).U16(0x8000 | static_cast<std::uint32_t>(i));
+                uvs.U16(static_cast<std::uint32_t>(i))
+                    .U32(value(5 * i + 3).fields)
+                    .U32(value(5 * i + 4).fields);
+                faces.U16(3)
+                    .U16(0x0102 + static_cast<std::uint32_t>(i))
+                    .U16(0xFEFF - static_cast<std::uint32_t>(i))
+                    .U16(0x8000 | static_cast<std::uint32_t>(i));
                 tags.U16(static_cast<std::uint32_t>(i)).U16(static_cast<std::uint32_t>(37 * i % 256));
             }
             const auto content = [&](const char* id, std::size_t skip) {
@@ -448,7 +452,8 @@ TEST(LwoWriter, RecordFieldsInEveryPlace)
                 return ByteVector(lwo.begin() + static_cast<long>(c->offset + 8 + skip),
                                   lwo.begin() + static_cast<long>(c->offset + 8 + c->length));
             };
-            const std::string what = std::to_string(count) + (values == &all ? " records, all values" : " records");
+            const std::string what =
+                std::to_string(count) + (values == &all ? " records, all values" : " records");
             EXPECT_TRUE(SameBytes(content("PNTS", 0), points)) << what;
             EXPECT_TRUE(SameBytes(content("VMAP", 16), uvs)) << what;
             EXPECT_TRUE(SameBytes(content("POLS", 4), faces)) << what;

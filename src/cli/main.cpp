@@ -104,9 +104,10 @@ int UsageError(const std::string& message)
 }
 
 // The formats by name, as --format and the extension of -o give them.
-const std::map<std::string, morvane::Format> kFormatNames = {
-    {"lwo", morvane::Format::Lwo}, {"obj", morvane::Format::Obj}, {"gltf", morvane::Format::Gltf},
-    {"glb", morvane::Format::Gltf}};
+const std::map<std::string, morvane::Format> kFormatNames = {{"lwo", morvane::Format::Lwo},
+                                                             {"obj", morvane::Format::Obj},
+                                                             {"gltf", morvane::Format::Gltf},
+                                                             {"glb", morvane::Format::Gltf}};
 
 // The format that the name of an object file says, by its extension in any
 // letter case.
@@ -127,16 +128,18 @@ std::optional<morvane::Format> FormatOfName(const std::string& path)
 // Checks the streams and -o against the models named, and settles the
 // format; a message when they do not go together.
 std::optional<std::string> CheckOutput(const std::vector<std::string>& paths, const std::string& output,
-                                       morvane::Placement placement, bool formatGiven, morvane::Format& format)
+                                       morvane::Placement placement, bool formatGiven,
+                                       morvane::Format& format)
 {
     const std::string stream(morvane::kStandardStream);
     for (const std::string& path : paths) {
         if (path == stream && paths.size() > 1)
             return "- (standard input) is a model of its own: give it alone";
         if (output.empty() && morvane::IsStream(path)) {
-            return path == stream ? "a model from standard input needs -o to say where its object goes"
-                                  : path + ": not a regular file: read it as a stream with -o, which says where "
-                                           "its object goes";
+            return path == stream
+                       ? "a model from standard input needs -o to say where its object goes"
+                       : path + ": not a regular file: read it as a stream with -o, which says where "
+                                "its object goes";
         }
     }
     switch (placement) {
@@ -158,8 +161,9 @@ std::optional<std::string> CheckOutput(const std::vector<std::string>& paths, co
     case morvane::Placement::File: {
         const std::optional<morvane::Format> named = FormatOfName(output);
         if (!formatGiven && !named)
-            return "-o " + output + ": the name says no format: end it in .lwo, .obj or .glb, give --format, or "
-                                    "end it in / for a folder";
+            return "-o " + output +
+                   ": the name says no format: end it in .lwo, .obj or .glb, give --format, or "
+                   "end it in / for a folder";
         if (formatGiven && named && *named != format)
             return "-o " + output + " and --format disagree on the format";
         if (named)
@@ -208,11 +212,13 @@ void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
                    "for several, or - for standard output")
         ->multi_option_policy(kLastWins);
     app.add_flag("-k,--keep-going", options.keepGoing, "Go on with the other files after a failure");
-    app.add_option("--seed", given.seedText, "Seed of the surface colours, for reproducible output: 0 to 2^64 - 1")
+    app.add_option("--seed", given.seedText,
+                   "Seed of the surface colours, for reproducible output: 0 to 2^64 - 1")
         ->multi_option_policy(kLastWins)
         ->check(CLI::Validator(
             [](const std::string& text) {
-                return morvane::ParseSeed(text) ? std::string() : "a seed is a decimal number from 0 to 2^64 - 1";
+                return morvane::ParseSeed(text) ? std::string()
+                                                : "a seed is a decimal number from 0 to 2^64 - 1";
             },
             "SEED"));
     // Every output is the same whatever the number of workers, so by default
@@ -222,7 +228,8 @@ void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
         ->multi_option_policy(kLastWins)
         ->check(CLI::Range(std::size_t{1}, kMaxJobs));
     app.add_option("--format", given.format,
-                   "Output format: lwo (default), obj (with its .mtl) or gltf (.glb), in any letter case; glb is gltf")
+                   "Output format: lwo (default), obj (with its .mtl) or gltf (.glb), in any letter case; "
+                   "glb is gltf")
         ->multi_option_policy(kLastWins)
         ->check(CLI::IsMember(kFormatNames, CLI::ignore_case));
     app.add_flag("-q,--quiet", request.quiet, "Print nothing for the files that convert");

@@ -35,8 +35,9 @@ using Found = std::pair<std::string, BatchItem>;
 Found Item(const fs::path& path, const fs::path& place, std::string failure = {})
 {
     const std::u8string key = path.generic_u8string();
-    return {std::string(key.begin(), key.end()), 
-            {.path = Utf8FromPath(path), .failure = std::move(failure), .placeInFolder = Utf8FromPath(place)}};
+    return {
+        std::string(key.begin(), key.end()),
+        {.path = Utf8FromPath(path), .failure = std::move(failure), .placeInFolder = Utf8FromPath(place)}};
 }
 
 // The name a folder argument keeps in an output folder: none for "." or
@@ -114,7 +115,8 @@ bool NamesOneModel(const std::vector<std::string>& arguments)
     return arguments.size() == 1 && !fs::is_directory(PathFromUtf8(arguments.front()), error);
 }
 
-void PlaceObjects(std::vector<BatchItem>& items, Placement placement, const std::string& output, Format format)
+void PlaceObjects(std::vector<BatchItem>& items, Placement placement, const std::string& output,
+                  Format format)
 {
     for (BatchItem& item : items) {
         switch (placement) {
@@ -127,7 +129,8 @@ void PlaceObjects(std::vector<BatchItem>& items, Placement placement, const std:
             break;
         case Placement::Folder:
             item.destination = {
-                OutputPath(Utf8FromPath(PathFromUtf8(output) / PathFromUtf8(item.placeInFolder)), format), true};
+                OutputPath(Utf8FromPath(PathFromUtf8(output) / PathFromUtf8(item.placeInFolder)), format),
+                true};
             break;
         }
     }

@@ -25,7 +25,6 @@ constexpr std::uint32_t kHasAlpha = 0x1;
 constexpr std::uint32_t kHasFourCc = 0x4;
 constexpr std::uint32_t kHasRgb = 0x40;
 
-
 // DXT blocks cover 4 x 4 pixels.
 constexpr std::uint64_t kBlockSide = 4;
 constexpr std::uint64_t kDxt1BlockSize = 8;

@@ -73,8 +73,8 @@ std::vector<std::string> DistinctImageNames(const MeshTables& t,
     return images;
 }
 
-std::vector<std::string> DistinctNames(const std::vector<std::string>& keys, const std::vector<std::string>& names,
-                                       bool beforeExtension)
+std::vector<std::string> DistinctNames(const std::vector<std::string>& keys,
+                                       const std::vector<std::string>& names, bool beforeExtension)
 {
     std::vector<std::string> distinct(keys.size());
     std::map<std::string, std::string> given;

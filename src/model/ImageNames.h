@@ -36,7 +36,7 @@ std::vector<std::string> DistinctImageNames(const MeshTables& tables,
 // gets a suffix "_2", "_3", ... (before a final extension ".xyz" where
 // `beforeExtension`), so that keys that differ keep names that differ, and
 // equal keys share their name. A name equal to its key is never suffixed.
-std::vector<std::string> DistinctNames(const std::vector<std::string>& keys, const std::vector<std::string>& names,
-                                       bool beforeExtension);
+std::vector<std::string> DistinctNames(const std::vector<std::string>& keys,
+                                       const std::vector<std::string>& names, bool beforeExtension);
 
 } // namespace morvane

@@ -14,8 +14,8 @@
 namespace morvane {
 
 using decimal::DigitCount;
-using decimal::PutDigits;
 using decimal::kPowersOfTen;
+using decimal::PutDigits;
 
 char* PutShortest(char* out, float x)
 {
@@ -30,8 +30,8 @@ char* PutShortest(char* out, float x)
     const auto shortest = fmt::detail::dragonbox::to_decimal(x);
     const std::uint32_t digits = shortest.significand;
     const int count = DigitCount(digits);
-    const int exponent = shortest.exponent;      // x = digits * 10^exponent
-    const int leading = exponent + count - 1;   // of the first digit
+    const int exponent = shortest.exponent;   // x = digits * 10^exponent
+    const int leading = exponent + count - 1; // of the first digit
     const int magnitude = leading < 0 ? -leading : leading;
     const int scientificSize = count + (count > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
     const int fixedSize = exponent >= 0 ? count + exponent : (leading >= 0 ? count + 1 : 2 - exponent);

@@ -4,13 +4,13 @@
 #include "core/FiniteSingle.h"
 #include "core/Version.h"
 #include "model/GroupSpans.h"
-#include "model/ImageNames.h"
 #include "model/Handedness.h"
+#include "model/ImageNames.h"
 #include "obj/ObjNumbers.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -41,7 +41,7 @@ void PutLine(OutputChannel& out, std::string_view keyword, std::string_view valu
 template <std::size_t K, std::size_t N>
 void PutNumbers(OutputChannel& out, const char (&keyword)[K], const double (&values)[N])
 {
-    out.PutText<K + N * (1 + kMaxNumberText)>([&](char* line) {
+    out.PutText<K + N*(1 + kMaxNumberText)>([&](char* line) {
         char* end = std::copy(keyword, keyword + K - 1, line);
         for (const double x : values) {
             *end++ = ' ';

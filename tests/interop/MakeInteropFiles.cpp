@@ -94,9 +94,9 @@ GmtModel OddNames()
 GmtModel HostileNames()
 {
     GmtModel m;
-    const char* names[][2] = {{"my paint", "-bm.dds"},           {"my_paint", "-x.dds"},
-                              {"my\tpaint", "../../esc/evil.dds"}, {"abs", "/etc/passwd.dds"},
-                              {"web", "http://h/x.dds"},          {"deep", "a\\b.dds"}};
+    const char* names[][2] = {
+        {"my paint", "-bm.dds"},    {"my_paint", "-x.dds"},    {"my\tpaint", "../../esc/evil.dds"},
+        {"abs", "/etc/passwd.dds"}, {"web", "http://h/x.dds"}, {"deep", "a\\b.dds"}};
     for (const auto& [name, texture] : names) {
         m.groups.push_back(StripGroup(3, name));
         m.groups.back().textures = {texture};

@@ -71,9 +71,9 @@ struct OutputFile::Native {
 
 const FileCalls& FileCalls::System()
 {
-    static const FileCalls calls{::read, ::write, ::close, [](const std::string& from, const std::string& to) {
-                                     return ::rename(from.c_str(), to.c_str());
-                                 }};
+    static const FileCalls calls{
+        ::read, ::write, ::close,
+        [](const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }};
     return calls;
 }
 

@@ -45,8 +45,8 @@ bool Identify(HANDLE file, std::uint64_t& volume, std::uint64_t& index, DWORD* l
 // regard to letter case.
 bool SameSpelling(const std::wstring& a, const std::wstring& b)
 {
-    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                  TRUE) == CSTR_EQUAL;
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 // The temporary goes into the target's folder, so that moving it over the

@@ -36,8 +36,8 @@ std::optional<FileIdentity> IdentifyExisting(const std::string& path)
     ::CloseHandle(file);
     if (!known)
         return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow,
-                        {}};
+    return FileIdentity{
+        info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow, {}};
 }
 
 // "C:\m\car.lwo" is in "C:\m\.", "C:car.lwo" in "C:.", "car.lwo" in ".".
@@ -51,13 +51,14 @@ std::string FolderPart(const std::string& path)
 std::string NameInFolder(const std::string& path)
 {
     const std::size_t end = LastSeparator(path);
-    const std::optional<std::wstring> name = WideFromUtf8(end == std::string::npos ? path : path.substr(end + 1));
+    const std::optional<std::wstring> name =
+        WideFromUtf8(end == std::string::npos ? path : path.substr(end + 1));
     if (!name || name->empty())
         return {};
     const int units = static_cast<int>(name->size());
     std::wstring upper(name->size(), L'\0');
-    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name->c_str(), units, upper.data(), units, nullptr,
-                        nullptr, 0) != units)
+    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name->c_str(), units, upper.data(), units,
+                        nullptr, nullptr, 0) != units)
         return Utf8FromWide(*name);
     return Utf8FromWide(upper);
 }

@@ -30,8 +30,8 @@ bool MisleadingName(std::wstring_view path)
         c = c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
     if (upper == L"CON" || upper == L"PRN" || upper == L"AUX" || upper == L"NUL")
         return true;
-    return upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT")) && upper[3] >= L'1' &&
-           upper[3] <= L'9';
+    return upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT")) &&
+           upper[3] >= L'1' && upper[3] <= L'9';
 }
 
 } // namespace

@@ -57,8 +57,8 @@ std::vector<std::string> Expand(const std::string& argument)
         return names;
     const std::wstring upper = Upper(*pattern);
     std::error_code error;
-    std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(L".") : PathFromUtf8(folder),
-                                           error);
+    std::filesystem::directory_iterator it(
+        folder.empty() ? std::filesystem::path(L".") : PathFromUtf8(folder), error);
     for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
         const std::wstring name = it->path().filename().wstring();
         if (Matches(upper, Upper(name)))

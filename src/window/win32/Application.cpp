@@ -1,7 +1,7 @@
 #include "window/Toolkit.h"
 
-#include "window/win32/Native.h"
 #include "system/windows/Utf16.h"
+#include "window/win32/Native.h"
 
 #include <commctrl.h>
 #include <objbase.h>

@@ -1,8 +1,8 @@
 #include "window/Forms.h"
 
+#include "system/windows/Utf16.h"
 #include "window/win32/Native.h"
 #include "window/win32/Resources.h"
-#include "system/windows/Utf16.h"
 
 #include <shellapi.h>
 

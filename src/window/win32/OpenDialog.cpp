@@ -1,7 +1,7 @@
 #include "window/OpenDialog.h"
 
-#include "window/win32/Native.h"
 #include "system/windows/Utf16.h"
+#include "window/win32/Native.h"
 
 #include <cderr.h>
 #include <commdlg.h>
