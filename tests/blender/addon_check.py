@@ -1,14 +1,17 @@
 # Blender's half of the BlenderAddon test: installs the add-on's zip into
 # the fresh user folder Blender was started with, enables it, and imports
 # through its operator as a user would: several files at once, a folder,
-# a broken model beside a good one, textures off, and another morvane-cli
-# in the preferences. Checks each object's name, faces, materials, the way
-# its faces point and its packed images against expected.json.
+# broken files beside a good one and alone, textures off, a missing texture
+# folder, another morvane-cli in the preferences, and one that hangs.
+# Checks each object's name, faces, materials, the way its faces point and
+# its packed images against expected.json, and the operator's result and
+# reports.
 #   usage: blender -b --factory-startup --python addon_check.py --
 #                  ZIP MODELS TEMPORARY
 # with BLENDER_USER_SCRIPTS naming an empty folder. The images are made here
 # by ImageMagick's convert; TEMPORARY is where the add-on's temporary folders
 # go, and must be empty again after every import.
+import contextlib
 import json
 import os
 import re
@@ -16,6 +19,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import bpy
 from mathutils import Vector
@@ -59,19 +63,54 @@ def empty_scene():
             data.remove(block)
 
 
-def import_gmt(temporary, **options):
-    """Runs the operator in an empty scene; returns the error it reported,
-    if any. The add-on's temporary folders must all be gone afterwards."""
-    empty_scene()
-    tempfile.tempdir = temporary
-    error = ''
-    try:
-        bpy.ops.import_scene.gmt(**options)
-    except RuntimeError as e:
-        error = str(e)
-    if os.listdir(temporary):
-        fail(f"{options}: left {os.listdir(temporary)} in the temporary folder")
-    return error
+@contextlib.contextmanager
+def standard_output():
+    """What Blender prints meanwhile, as a list of lines filled in at the
+    end: the operator's reports go there in the background."""
+    lines = []
+    sys.stdout.flush()
+    kept = os.dup(1)
+    with tempfile.TemporaryFile(mode='w+', encoding='utf-8', errors='replace') as file:
+        os.dup2(file.fileno(), 1)
+        try:
+            yield lines
+        finally:
+            sys.stdout.flush()
+            os.dup2(kept, 1)
+            os.close(kept)
+            file.seek(0)
+            lines += file.read().splitlines()
+            print(''.join(line + '\n' for line in lines), end='')
+
+
+class Import:
+    """One run of the operator in an empty scene: its result, the error it
+    raised (empty if none) and the texts of the warnings it reported. The
+    add-on's temporary folders must all be gone afterwards."""
+
+    def __init__(self, temporary, **options):
+        empty_scene()
+        tempfile.tempdir = temporary
+        self.result, self.error = set(), ''
+        with standard_output() as lines:
+            try:
+                self.result = bpy.ops.import_scene.gmt(**options)
+            except RuntimeError as e:
+                self.error = str(e)
+        self.warnings = [line[len('Warning: '):] for line in lines if line.startswith('Warning: ')]
+        if os.listdir(temporary):
+            fail(f"{options}: left {os.listdir(temporary)} in the temporary folder")
+
+    def expect(self, what, result, error='', warnings=()):
+        """Checks the result, that the error holds `error`, and that the
+        warnings hold each of `warnings`."""
+        if self.result != result:
+            fail(f"{what}: ended {self.result}, not {result}")
+        if error not in self.error or bool(error) != bool(self.error):
+            fail(f"{what}: raised {self.error!r}, expected {error!r}")
+        for warning in warnings:
+            if warning not in self.warnings:
+                fail(f"{what}: no warning {warning!r} among {self.warnings}")
 
 
 def check_object(model, textures):
@@ -126,37 +165,47 @@ def main():
     bpy.ops.preferences.addon_enable(module=MODULE)
     extra = os.path.join(models, 'extra')
 
-    # Several files chosen at once in the file browser.
-    error = import_gmt(temporary, directory=models, files=[{'name': 'sample.gmt'}, {'name': 'box.gmt'}],
-                       texture_folders=extra)
-    if error:
-        fail(f"sample and box: {error}")
+    # Several files chosen at once in the file browser, with a texture folder
+    # that does not exist beside the one that holds glass.tga: the models
+    # arrive, and the missing folder is a warning.
+    missing = os.path.join(models, 'no such folder')
+    run = Import(temporary, directory=models, files=[{'name': 'sample.gmt'}, {'name': 'box.gmt'}],
+                 texture_folders=f"{missing}; {extra}")
+    run.expect('sample and box', {'FINISHED'},
+               warnings=[f"Texture folder {missing}: not a folder, so no picture was looked for there"])
     check_imported(expected, ['sample', 'box'])
 
     # A folder: every model below it.
-    error = import_gmt(temporary, directory=os.path.join(models, 'tree'), files=[{'name': ''}])
-    if error:
-        fail(f"tree: {error}")
+    run = Import(temporary, directory=os.path.join(models, 'tree'), files=[{'name': ''}])
+    run.expect('tree', {'FINISHED'})
     check_imported(expected, ['far', 'near'])
 
-    # A broken model beside a good one: the good one arrives, the broken one
-    # adds nothing, and the failure names the file with the converter's
-    # message.
+    # Files that are no model beside a good one: the good one arrives and
+    # the import ends well, each bad file a warning naming it, a truncated
+    # model with the converter's message. A pipe never reaches the
+    # converter, which would wait for a writer for ever.
     broken = os.path.join(models, 'broken.gmt')
+    pipe = os.path.join(models, 'pipe.gmt')
     with open(os.path.join(models, 'sample.gmt'), 'rb') as f, open(broken, 'wb') as g:
         g.write(f.read(40))
-    error = import_gmt(temporary, directory=models, files=[{'name': 'broken.gmt'}, {'name': 'box.gmt'}],
-                       texture_folders=extra)
-    os.remove(broken)
-    if f"{broken}: Read beyond end of file." not in error:
-        fail(f"broken beside box: reported {error!r}")
+    os.mkfifo(pipe)
+    bad = [f"{broken}: Read beyond end of file.", f"{pipe}: not a regular file or a folder"]
+    run = Import(temporary, directory=models,
+                 files=[{'name': 'broken.gmt'}, {'name': 'pipe.gmt'}, {'name': 'box.gmt'}], texture_folders=extra)
+    run.expect('bad files beside box', {'FINISHED'}, warnings=bad + ['Imported 1 model; 2 failed'])
     check_imported(expected, ['box'])
+    # Alone, they end the import in an error, which a script sees.
+    for name, message in zip(('broken.gmt', 'pipe.gmt'), bad):
+        run = Import(temporary, directory=models, files=[{'name': name}])
+        run.expect(f"{name} alone", set(), error=message)
+        check_imported(expected, [])
+    os.remove(broken)
+    os.remove(pipe)
 
     # Textures off: no image is packed, and those named point beside the
     # model, not into the temporary folder that is gone.
-    error = import_gmt(temporary, filepath=os.path.join(models, 'box.gmt'), textures=False)
-    if error:
-        fail(f"box without textures: {error}")
+    run = Import(temporary, filepath=os.path.join(models, 'box.gmt'), textures=False)
+    run.expect('box without textures', {'FINISHED'})
     check_imported(expected, ['box'], textures=False)
     named = sorted(bpy.path.abspath(i.filepath) for i in bpy.data.images)
     beside = [os.path.join(models, 'glass.TGA'), os.path.join(models, 'paint.TGA')]
@@ -166,9 +215,22 @@ def main():
     # Another morvane-cli named in the preferences is the one that runs.
     preferences = bpy.context.preferences.addons[MODULE].preferences
     preferences.converter = os.path.join(models, 'no-such-program')
-    error = import_gmt(temporary, filepath=os.path.join(models, 'box.gmt'))
-    if 'no-such-program' not in error or bpy.data.objects:
-        fail(f"missing program: reported {error!r}, imported {list(bpy.data.objects)}")
+    run = Import(temporary, filepath=os.path.join(models, 'box.gmt'))
+    run.expect('missing program', set(), error='no-such-program: no such program')
+    check_imported(expected, [])
+
+    # A converter that says nothing for longer than the limit is stopped,
+    # with a message, and its temporary folder goes with it.
+    hanging = os.path.join(models, 'hanging-program')
+    with open(hanging, 'w', encoding='utf-8') as f:
+        f.write('#!/bin/sh\nexec sleep 600\n')
+    preferences.converter = hanging
+    sys.modules[f'{MODULE}.converter'].SILENCE_LIMIT = 1
+    start = time.monotonic()
+    run = Import(temporary, filepath=os.path.join(models, 'box.gmt'))
+    run.expect('hanging program', set(), error='morvane-cli wrote nothing for 1 s and was stopped')
+    if time.monotonic() - start > 30:
+        fail(f"hanging program: stopped after {time.monotonic() - start:.0f} s")
     preferences.converter = ''
 
     shutil.rmtree(extra)
