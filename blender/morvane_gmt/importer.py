@@ -9,38 +9,41 @@ from bpy.props import BoolProperty, CollectionProperty, StringProperty
 from bpy_extras.io_utils import ImportHelper
 
 from . import converter
+from .folder_collections import FolderCollections
+from .gltf_files import GltfImporter
 from .preferences import chosen_program
 
 # Separates the folders of the "Texture folders" field on every system.
 FOLDER_SEPARATOR = ';'
 
 
-def allow_old_gltf_importer():
-    """Blender 3.4's glTF importer, as Debian 12 ships it, still names
-    numpy.bool, which numpy 1.24 removed: it was the plain bool. (Asking
-    numpy 1.24 for the name itself warns.)"""
-    import numpy
-    if 'bool' not in vars(numpy):
-        numpy.bool = bool
+def images_of(objects):
+    """The images the materials of `objects` show, each once."""
+    found = {}
+    for obj in objects:
+        for slot in obj.material_slots:
+            if slot.material is not None and slot.material.node_tree is not None:
+                for node in slot.material.node_tree.nodes:
+                    if node.type == 'TEX_IMAGE' and node.image is not None:
+                        found[node.image.as_pointer()] = node.image
+    return list(found.values())
 
 
-def imported(model, scratch):
-    """Imports the glTF file of one model and names what it made after the
-    model. An image the file only names (textures off, or not found) then
-    points beside the model, where a converted model names it, and not into
-    the temporary folder."""
-    objects = set(bpy.data.objects)
-    images = set(bpy.data.images)
-    bpy.ops.import_scene.gltf(filepath=model.glb)
-    new = [obj for obj in bpy.data.objects if obj not in objects]
-    for obj in new:
+def named(objects, model):
+    """Names the objects of one model after it."""
+    for obj in objects:
         obj.name = model.name
         if obj.data is not None and obj.data.users == 1:
             obj.data.name = model.name
-    for image in bpy.data.images:
-        if image not in images and image.packed_file is None and in_folder(image.filepath, scratch):
+
+
+def pointed_beside(objects, model, scratch):
+    """An image the glTF file only names (textures off, or not found)
+    points beside the model, where a converted model names it, and not into
+    the temporary folder."""
+    for image in images_of(objects):
+        if image.packed_file is None and in_folder(image.filepath, scratch):
             image.filepath = os.path.join(model.folder, os.path.basename(image.filepath))
-    return new
 
 
 def in_folder(path, folder):
@@ -115,7 +118,7 @@ class ImportGmt(bpy.types.Operator, ImportHelper):
             except converter.ConverterError as error:
                 self.report({'ERROR'}, str(error))
                 return {'CANCELLED'}
-            new = self.imported(result, scratch)
+            new = self.imported(context, result, [path for path in paths if os.path.isdir(path)], scratch)
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
 
@@ -141,16 +144,28 @@ class ImportGmt(bpy.types.Operator, ImportHelper):
             context.view_layer.objects.active = objects[-1]
         return {'FINISHED'}
 
-    def imported(self, result, scratch):
-        """Imports each converted model; the objects of each model that
-        arrived. A glTF file Blender refuses is one more failure."""
-        allow_old_gltf_importer()
+    def imported(self, context, result, chosen_folders, scratch):
+        """Imports each converted model into the collection of its folder;
+        the objects of each model that arrived. A glTF file Blender refuses
+        is one more failure."""
+        collections = FolderCollections(context.collection, chosen_folders)
+        window_manager = context.window_manager
+        window_manager.progress_begin(0, len(result.models))
         new = []
-        for model in result.models:
-            try:
-                new.append(imported(model, scratch))
-            except RuntimeError as error:
-                result.failures.append(f"{os.path.join(model.folder, model.name)}: {error}")
+        try:
+            with GltfImporter(context) as importer:
+                for done, model in enumerate(result.models):
+                    window_manager.progress_update(done)
+                    try:
+                        objects = importer.objects(model.glb, lambda: collections.of(model.folder))
+                    except RuntimeError as error:
+                        result.failures.append(f"{os.path.join(model.folder, model.name)}: {error}")
+                        continue
+                    named(objects, model)
+                    pointed_beside(objects, model, scratch)
+                    new.append(objects)
+        finally:
+            window_manager.progress_end()
         return new
 
 

@@ -2,10 +2,9 @@
 # the fresh user folder Blender was started with, enables it, and imports
 # through its operator as a user would: several files at once, a folder,
 # broken files beside a good one and alone, textures off, a missing texture
-# folder, another morvane-cli in the preferences, and one that hangs.
-# Checks each object's name, faces, materials, the way its faces point and
-# its packed images against expected.json, and the operator's result and
-# reports.
+# folder, another morvane-cli in the preferences, and one that hangs. Checks each object's name, faces,
+# materials, the way its faces point, its packed images and the collection
+# it lies in against expected.json, and the operator's result and reports.
 #   usage: blender -b --factory-startup --python addon_check.py --
 #                  ZIP MODELS TEMPORARY
 # with BLENDER_USER_SCRIPTS naming an empty folder. The images are made here
@@ -58,7 +57,7 @@ def images_of(material):
 
 def empty_scene():
     # Not read_factory_settings, which would disable the add-on too.
-    for data in (bpy.data.objects, bpy.data.meshes, bpy.data.materials, bpy.data.images):
+    for data in (bpy.data.objects, bpy.data.meshes, bpy.data.materials, bpy.data.images, bpy.data.collections):
         for block in list(data):
             data.remove(block)
 
@@ -146,12 +145,26 @@ def check_object(model, textures):
             fail(f"{name} {material.name}: packed {[image.name for image in images]}")
 
 
-def check_imported(expected, names, textures=True):
-    for name in names:
+def collections(parent):
+    """The collections below `parent` and the objects in each, as
+    {name: ([object names], {collection below: ...})}."""
+    return {c.name: (sorted(o.name for o in c.objects), collections(c)) for c in parent.children}
+
+
+def check_imported(expected, placed, textures=True):
+    """Checks the objects of the models, and that they lie in the
+    collections `placed` gives, in the scene's own."""
+    def names(tree):
+        return [name for objects, below in tree.values() for name in objects + names(below)]
+
+    for name in names(placed):
         check_object(expected[name], textures)
     meshes = sorted(o.name for o in bpy.data.objects if o.type == 'MESH')
-    if meshes != sorted(names):
-        fail(f"objects {meshes}, not {sorted(names)}")
+    if meshes != sorted(names(placed)):
+        fail(f"objects {meshes}, not {sorted(names(placed))}")
+    found = collections(bpy.context.scene.collection)
+    if found != placed:
+        fail(f"collections {found}, not {placed}")
 
 
 def main():
@@ -164,21 +177,24 @@ def main():
     bpy.ops.preferences.addon_install(filepath=zip_file)
     bpy.ops.preferences.addon_enable(module=MODULE)
     extra = os.path.join(models, 'extra')
+    folder_name = os.path.basename(models)
 
     # Several files chosen at once in the file browser, with a texture folder
     # that does not exist beside the one that holds glass.tga: the models
-    # arrive, and the missing folder is a warning.
+    # arrive, together in their folder's collection, and the missing folder
+    # is a warning.
     missing = os.path.join(models, 'no such folder')
     run = Import(temporary, directory=models, files=[{'name': 'sample.gmt'}, {'name': 'box.gmt'}],
                  texture_folders=f"{missing}; {extra}")
     run.expect('sample and box', {'FINISHED'},
                warnings=[f"Texture folder {missing}: not a folder, so no picture was looked for there"])
-    check_imported(expected, ['sample', 'box'])
+    check_imported(expected, {folder_name: (['box', 'sample'], {})})
 
-    # A folder: every model below it.
+    # A folder: every model below it, in a collection for each folder,
+    # nested as the folders are.
     run = Import(temporary, directory=os.path.join(models, 'tree'), files=[{'name': ''}])
     run.expect('tree', {'FINISHED'})
-    check_imported(expected, ['far', 'near'])
+    check_imported(expected, {'tree': (['near'], {'deeper': (['far'], {})})})
 
     # Files that are no model beside a good one: the good one arrives and
     # the import ends well, each bad file a warning naming it, a truncated
@@ -193,12 +209,12 @@ def main():
     run = Import(temporary, directory=models,
                  files=[{'name': 'broken.gmt'}, {'name': 'pipe.gmt'}, {'name': 'box.gmt'}], texture_folders=extra)
     run.expect('bad files beside box', {'FINISHED'}, warnings=bad + ['Imported 1 model; 2 failed'])
-    check_imported(expected, ['box'])
+    check_imported(expected, {folder_name: (['box'], {})})
     # Alone, they end the import in an error, which a script sees.
     for name, message in zip(('broken.gmt', 'pipe.gmt'), bad):
         run = Import(temporary, directory=models, files=[{'name': name}])
         run.expect(f"{name} alone", set(), error=message)
-        check_imported(expected, [])
+        check_imported(expected, {})
     os.remove(broken)
     os.remove(pipe)
 
@@ -206,7 +222,7 @@ def main():
     # model, not into the temporary folder that is gone.
     run = Import(temporary, filepath=os.path.join(models, 'box.gmt'), textures=False)
     run.expect('box without textures', {'FINISHED'})
-    check_imported(expected, ['box'], textures=False)
+    check_imported(expected, {folder_name: (['box'], {})}, textures=False)
     named = sorted(bpy.path.abspath(i.filepath) for i in bpy.data.images)
     beside = [os.path.join(models, 'glass.TGA'), os.path.join(models, 'paint.TGA')]
     if named != beside:
@@ -217,7 +233,7 @@ def main():
     preferences.converter = os.path.join(models, 'no-such-program')
     run = Import(temporary, filepath=os.path.join(models, 'box.gmt'))
     run.expect('missing program', set(), error='no-such-program: no such program')
-    check_imported(expected, [])
+    check_imported(expected, {})
 
     # A converter that says nothing for longer than the limit is stopped,
     # with a message, and its temporary folder goes with it.
