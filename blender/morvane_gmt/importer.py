@@ -12,21 +12,10 @@ from . import converter
 from .folder_collections import FolderCollections
 from .gltf_files import GltfImporter
 from .preferences import chosen_program
+from .shared_images import SharedImages, images_of
 
 # Separates the folders of the "Texture folders" field on every system.
 FOLDER_SEPARATOR = ';'
-
-
-def images_of(objects):
-    """The images the materials of `objects` show, each once."""
-    found = {}
-    for obj in objects:
-        for slot in obj.material_slots:
-            if slot.material is not None and slot.material.node_tree is not None:
-                for node in slot.material.node_tree.nodes:
-                    if node.type == 'TEX_IMAGE' and node.image is not None:
-                        found[node.image.as_pointer()] = node.image
-    return list(found.values())
 
 
 def named(objects, model):
@@ -149,6 +138,7 @@ class ImportGmt(bpy.types.Operator, ImportHelper):
         the objects of each model that arrived. A glTF file Blender refuses
         is one more failure."""
         collections = FolderCollections(context.collection, chosen_folders)
+        images = SharedImages()
         window_manager = context.window_manager
         window_manager.progress_begin(0, len(result.models))
         new = []
@@ -163,6 +153,7 @@ class ImportGmt(bpy.types.Operator, ImportHelper):
                         continue
                     named(objects, model)
                     pointed_beside(objects, model, scratch)
+                    images.merge(objects)
                     new.append(objects)
         finally:
             window_manager.progress_end()

@@ -2,7 +2,8 @@
 # the fresh user folder Blender was started with, enables it, and imports
 # through its operator as a user would: several files at once, a folder,
 # broken files beside a good one and alone, textures off, a missing texture
-# folder, another morvane-cli in the preferences, and one that hangs. Checks each object's name, faces,
+# folder, models sharing their pictures, another morvane-cli in the
+# preferences, and one that hangs. Checks each object's name, faces,
 # materials, the way its faces point, its packed images and the collection
 # it lies in against expected.json, and the operator's result and reports.
 #   usage: blender -b --factory-startup --python addon_check.py --
@@ -32,9 +33,11 @@ IMAGES = {
     'glass': (os.path.join('extra', 'GLASS.TGA'), (8, 4), ['-compress', 'RLE', 'plasma:']),
 }
 
+# The closed box and its copies, which show the images above.
+BOXES = {'box', 'left', 'middle', 'right'}
 # The models whose every face points away from their middle: exactly so
-# for the closed box, and face by face for the sample.
-POINTING_OUT = {'sample', 'box'}
+# for the boxes, and face by face for the sample.
+POINTING_OUT = BOXES | {'sample'}
 
 failures = []
 
@@ -135,7 +138,7 @@ def check_object(model, textures):
             fail(f"{name}: faces {inward} point inward")
 
     for material, material_name in zip(mesh.materials, materials):
-        expected = IMAGES.get(material_name) if name == 'box' else None
+        expected = IMAGES.get(material_name) if name in BOXES else None
         images = images_of(material)
         if textures and expected:
             sizes = [tuple(image.size) for image in images if image.packed_file]
@@ -218,15 +221,25 @@ def main():
     os.remove(broken)
     os.remove(pipe)
 
+    # Models sharing their pictures: one image for each picture, packed once.
+    run = Import(temporary, directory=os.path.join(models, 'shared'), files=[{'name': ''}],
+                 texture_folders=f"{models};{extra}")
+    run.expect('shared', {'FINISHED'})
+    check_imported(expected, {'shared': (['left', 'middle', 'right'], {})})
+    images = sorted(tuple(image.size) for image in bpy.data.images)
+    if images != sorted(size for _, size, _ in IMAGES.values()):
+        fail(f"shared: images of sizes {images}")
+
     # Textures off: no image is packed, and those named point beside the
-    # model, not into the temporary folder that is gone.
-    run = Import(temporary, filepath=os.path.join(models, 'box.gmt'), textures=False)
-    run.expect('box without textures', {'FINISHED'})
-    check_imported(expected, {folder_name: (['box'], {})}, textures=False)
+    # model, not into the temporary folder that is gone, one image for each
+    # file.
+    run = Import(temporary, directory=os.path.join(models, 'shared'), files=[{'name': ''}], textures=False)
+    run.expect('shared without textures', {'FINISHED'})
+    check_imported(expected, {'shared': (['left', 'middle', 'right'], {})}, textures=False)
     named = sorted(bpy.path.abspath(i.filepath) for i in bpy.data.images)
-    beside = [os.path.join(models, 'glass.TGA'), os.path.join(models, 'paint.TGA')]
+    beside = [os.path.join(models, 'shared', 'glass.TGA'), os.path.join(models, 'shared', 'paint.TGA')]
     if named != beside:
-        fail(f"box without textures: images {named}, not {beside}")
+        fail(f"shared without textures: images {named}, not {beside}")
 
     # Another morvane-cli named in the preferences is the one that runs.
     preferences = bpy.context.preferences.addons[MODULE].preferences
