@@ -3,6 +3,7 @@
 #include "cli/Batch.h"
 #include "conversion/BatchPaths.h"
 #include "conversion/TextureDelivery.h"
+#include "core/AsciiCase.h"
 #include "core/Failures.h"
 #include "system/Console.h"
 #include "system/Interrupts.h"
@@ -13,7 +14,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -116,9 +116,7 @@ std::optional<morvane::Format> FormatOfName(const std::string& path)
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos)
         return std::nullopt;
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = morvane::AsciiLowerCase(path.substr(dot + 1));
     const auto format = kFormatNames.find(extension);
     if (format == kFormatNames.end() || extension == "gltf") // a .gltf file is JSON, not ours
         return std::nullopt;
@@ -263,9 +261,7 @@ std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request&
         request.paths.push_back(std::move(expanded.path));
     }
     options.seed = given.seedText ? *morvane::ParseSeed(*given.seedText) : morvane::ClockSeed();
-    std::transform(given.format.begin(), given.format.end(), given.format.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    options.format = kFormatNames.at(given.format);
+    options.format = kFormatNames.at(morvane::AsciiLowerCase(given.format));
     request.placement = morvane::ChoosePlacement(request.paths, request.output);
     if (const auto problem =
             CheckOutput(request.paths, request.output, request.placement, formatGiven, options.format))

@@ -44,12 +44,6 @@ bool IsPlainFileName(std::string_view name)
     });
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::filesystem::path parent = PathFromUtf8(path).parent_path();
-    return parent.empty() ? std::string(".") : Utf8FromPath(parent);
-}
-
 // Whether anything, even a dangling link, has the name already.
 bool Exists(const std::string& path)
 {
@@ -85,7 +79,6 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
         warnings.emplace_back(kNoFolder);
         return images;
     }
-    const std::string folder = FolderOf(objectPath);
     // Each picture once per model: by the file beside the object, or by the
     // source for glTF.
     std::map<std::string, std::size_t> known;
@@ -122,7 +115,7 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
             }
             if (reuse(g, image.fileName))
                 continue;
-            target = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(image.fileName));
+            target = PathBeside(objectPath, image.fileName);
             if (Exists(target)) {
                 // An LWO2 clip names the user's file as it is; an OBJ
                 // library also says whether it is transparent, which only
