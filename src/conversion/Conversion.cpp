@@ -43,9 +43,11 @@ void CheckLibraryName(std::string_view name)
 }
 
 // Writes the object of `tables` to `output`, never through a link to
-// `source`, the model it was read from, when that is a file.
-void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCalls& calls, Format format,
-                 const std::string& output, const InputFile* source, const GroupImages* images)
+// `source`, the model it was read from, when that is a file. Returns the
+// files put in place, the object first.
+std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& random,
+                                     const FileCalls& calls, Format format, const std::string& output,
+                                     const InputFile* source, const GroupImages* images)
 {
     if (output == kStandardStream) {
         // An OBJ object names its library, a second file.
@@ -57,7 +59,7 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
         else
             WriteLwoFile(tables, out, random);
         out.Commit();
-        return;
+        return {};
     }
     if (format == Format::Obj) {
         const std::string libraryPath = WithUtf8FileName(LibraryBeside(output));
@@ -73,7 +75,7 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
         // Both go into place at once, for a failure and an interrupt alike:
         // never a new library beside an earlier object, nor the reverse.
         OutputFile::CommitTogether({&materials, &object});
-        return;
+        return {output, libraryPath};
     }
     OutputFile out(output, calls, source);
     if (format == Format::Gltf)
@@ -81,6 +83,7 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
     else
         WriteLwoFile(tables, out, random);
     out.Commit();
+    return {output};
 }
 
 // Makes the folders on the way to `object` that are missing.
@@ -179,9 +182,13 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
     GroupImages images;
     if (options.textures != nullptr)
         images = DeliverTextures(tables, options.format, path, result.output, *options.textures,
-                                 options.calls, result.warnings);
-    WriteObject(tables, random, options.calls, options.format, result.output, file ? &*file : nullptr,
-                options.textures != nullptr ? &images : nullptr);
+                                 options.calls, result);
+    result.files = WriteObject(tables, random, options.calls, options.format, result.output,
+                               file ? &*file : nullptr, options.textures != nullptr ? &images : nullptr);
+    for (const DeliveredPicture& picture : result.pictures) {
+        if (!picture.file.empty())
+            result.files.push_back(picture.file);
+    }
     report(Stage::Ready);
 
     result.points = tables.VertexTotal;

@@ -53,12 +53,12 @@ bool Exists(const std::string& path)
 }
 
 // A file that appears under the name while the picture is written is the
-// user's too, and stays.
-void Deliver(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileCalls& calls)
+// user's too, and stays: false then.
+bool Deliver(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileCalls& calls)
 {
     OutputFile out(path, calls);
     out.Put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    out.CommitUnlessPresent();
+    return out.CommitUnlessPresent();
 }
 
 } // namespace
@@ -70,8 +70,9 @@ PictureKind PictureKindOf(Format format)
 
 GroupImages DeliverTextures(const MeshTables& t, Format format, const std::string& modelPath,
                             const std::string& objectPath, TextureStore& store, const FileCalls& calls,
-                            std::vector<std::string>& warnings)
+                            ConversionResult& result)
 {
+    std::vector<std::string>& warnings = result.warnings;
     GroupImages images;
     images.ofGroup.assign(t.GroupCount, kNoImage);
     const bool beside = format != Format::Gltf;
@@ -143,9 +144,11 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
         image.transparency = picture.transparency;
         if (beside) {
             store.Search().Delivering(target);
-            Deliver(target, *picture.bytes, calls);
+            if (Deliver(target, *picture.bytes, calls))
+                result.pictures.push_back({*source, target});
         } else {
             image.png = picture.bytes;
+            result.pictures.push_back({*source, {}});
         }
         add(g, beside ? image.fileName : *source, std::move(image));
     }
