@@ -14,7 +14,7 @@
 #include "GmtBuilder.h"
 #include "core/CodePage.h"
 #include "core/Failures.h"
-#include "gltf/JsonWriter.h"
+#include "core/JsonWriter.h"
 #include "gmt/GmtReader.h"
 #include "model/GroupSpans.h"
 #include "system/FileChannels.h"
