@@ -1,6 +1,7 @@
 """Runs morvane-cli: the program the add-on carries, or the one the user
 names, once for a whole import. Knows nothing of Blender, so that it reads
 the same outside it."""
+import json
 import os
 import platform
 import shutil
@@ -11,13 +12,11 @@ import time
 
 PROGRAM = 'morvane-cli'
 
-# Each failure and warning is one line on standard error, the program's name
-# first.
-_PREFIX = PROGRAM + ': '
-_WARNING = 'warning: '
+# A warning on standard error: the program's name, this, then the text.
+_WARNING = PROGRAM + ': warning: '
 
 # How long the converter may go without writing a line before it is
-# stopped. It writes one for every model it finishes, converted or failed,
+# stopped. It reports every model it finishes, converted or failed,
 # and it works on a model's pictures in between: the most a model can ask
 # for, 256 groups each with its own 2048 x 2048 picture to decode and embed,
 # takes about four minutes of one core (a second a picture). A converter
@@ -123,9 +122,10 @@ def usable_texture_folders(folders):
 
 def arguments(program, paths, output, textures, texture_folders, jobs):
     """The command line of one run: every model and folder of the import at
-    once, glTF into `output`, going on after a failure."""
+    once, glTF into `output`, going on after a failure, and a line of JSON
+    on what became of each model."""
     # The separator at the end keeps the output a folder for a single model.
-    command = [program, '--format', 'gltf', '--keep-going', '--jobs', str(jobs),
+    command = [program, '--format', 'gltf', '--keep-going', '--report', 'json', '--jobs', str(jobs),
                '--output', os.path.join(output, '')]
     if textures:
         command.append('--textures')
@@ -134,40 +134,38 @@ def arguments(program, paths, output, textures, texture_folders, jobs):
     return command + ['--'] + list(paths)
 
 
-def converted(output, path):
-    """The models of one path of the import (a model or a folder) that
-    converted, in the converter's order. morvane-cli -o puts a model in the
-    output folder, its name's last four characters replaced by .glb, and a
-    folder there under its own name with the tree below it, as cp -r does."""
-    name = os.path.basename(os.path.normpath(path))
-    if not os.path.isdir(path):
-        glb = os.path.join(output, name[:-4] + '.glb')
-        return [Model(name[:-4], glb, os.path.dirname(path))] if os.path.isfile(glb) else []
-    top = os.path.join(output, name)
-    found = []
-    for root, folders, files in os.walk(top):
-        source = os.path.normpath(os.path.join(path, os.path.relpath(root, top)))
-        found += [Model(f[:-4], os.path.join(root, f), source) for f in files if f.endswith('.glb')]
-    # The converter's order: paths sorted as if separated by '/'.
-    found.sort(key=lambda model: model.glb.replace(os.sep, '/'))
-    return found
-
-
-def messages(text):
-    """The converter's standard error as (failures, warnings), each line
-    without the program's name."""
-    failures, warnings = [], []
-    for line in text.splitlines():
-        line = line.strip()
-        if not line:
-            continue
-        if line.startswith(_PREFIX):
-            line = line[len(_PREFIX):]
-        if line.startswith(_WARNING):
-            warnings.append(line[len(_WARNING):])
-        else:
-            failures.append(line)
-    return failures, warnings
+def read_report(report, errors, stopped):
+    """Reads the converter's report into a Conversion: a JSON object a line
+    for each model, in the order of the import. A model's warnings are in
+    its line; standard error adds those of the whole batch (two models
+    that write one object, where it looked for pictures). A stop may cut
+    the last line short."""
+    result = Conversion()
+    lines = report.splitlines()
+    said = set()
+    objects = {}
+    for number, line in enumerate(lines):
+        try:
+            entry = json.loads(line)
+            model = entry['input']
+            if entry['status'] == 'converted':
+                objects.pop(entry['object'], None)  # replaced by this one, with a warning
+                folder, name = os.path.split(model)
+                objects[entry['object']] = Model(os.path.splitext(name)[0], entry['object'], folder)
+                for warning in entry['warnings']:
+                    said.add(f"{model}: {warning}")
+                    result.warnings.append(f"{model}: {warning}")
+            else:
+                result.failures.append(f"{model}: {entry['failure']}")
+        except (ValueError, KeyError, TypeError) as error:
+            if stopped and number == len(lines) - 1:
+                break
+            raise ConverterError(f"{PROGRAM}'s report is not what the add-on reads: {line[:200]}") from error
+    result.models = list(objects.values())
+    for line in errors.splitlines():
+        if line.startswith(_WARNING) and line[len(_WARNING):] not in said:
+            result.warnings.append(line[len(_WARNING):])
+    return result
 
 
 def run(command, scratch, limit):
@@ -216,19 +214,18 @@ def convert(program, paths, scratch, textures=True, texture_folders=(), jobs=Non
     output = os.path.join(scratch, 'glTF')
     os.mkdir(output)
     command = arguments(program, paths, output, textures, texture_folders, jobs or os.cpu_count() or 1)
-    status, _, text = run(command, scratch, limit)
+    status, report, errors = run(command, scratch, limit)
 
-    # 0: every model converted; 1: some failed, each with its line. A stop
+    # 0: every model converted; 1: some failed, each in the report. A stop
     # keeps the models finished before it, each in place whole. Anything
     # else (a usage error, a signal) converted nothing worth trusting.
     if status is not None and status not in (0, 1):
-        raise ConverterError(text.strip() or f"{program} ended with status {status}")
-    failures, warnings = messages(text)
-    result.failures += failures
-    result.warnings += warnings
+        raise ConverterError(errors.strip() or f"{program} ended with status {status}")
+    found = read_report(report, errors, status is None)
+    result.models = found.models
+    result.failures += found.failures
+    result.warnings += found.warnings
     if status is None:
         result.failures.append(f"{PROGRAM} wrote nothing for {limit} s and was stopped: "
                                f"the models it had not finished are not imported")
-    for path in paths:
-        result.models += converted(output, path)
     return result

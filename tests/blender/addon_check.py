@@ -3,7 +3,7 @@
 # through its operator as a user would: several files at once, a folder,
 # broken files beside a good one and alone, textures off, a missing texture
 # folder, models sharing their pictures, another morvane-cli in the
-# preferences, and one that hangs. Checks each object's name, faces,
+# preferences, and one that hangs after converting. Checks each object's name, faces,
 # materials, the way its faces point, its packed images and the collection
 # it lies in against expected.json, and the operator's result and reports.
 #   usage: blender -b --factory-startup --python addon_check.py --
@@ -221,6 +221,20 @@ def main():
     os.remove(broken)
     os.remove(pipe)
 
+    # Two models of one name but for the letter case of their extension
+    # make one glTF file: the later one arrives, once, and the converter's
+    # warning says why.
+    twice = os.path.join(models, 'twice')
+    os.makedirs(twice)
+    shutil.copyfile(os.path.join(models, 'box.gmt'), os.path.join(twice, 'part.GMT'))
+    shutil.copyfile(os.path.join(models, 'tree', 'near.gmt'), os.path.join(twice, 'part.gmt'))
+    run = Import(temporary, directory=twice, files=[{'name': ''}])
+    run.expect('twice', {'FINISHED'})
+    if not any(w.startswith(f"{twice}/part.GMT and {twice}/part.gmt both write") for w in run.warnings):
+        fail(f"twice: no warning that both write one object among {run.warnings}")
+    check_imported(dict(expected, part=dict(expected['near'], name='part')), {'twice': (['part'], {})})
+    shutil.rmtree(twice)
+
     # Models sharing their pictures: one image for each picture, packed once.
     run = Import(temporary, directory=os.path.join(models, 'shared'), files=[{'name': ''}],
                  texture_folders=f"{models};{extra}")
@@ -249,16 +263,22 @@ def main():
     check_imported(expected, {})
 
     # A converter that says nothing for longer than the limit is stopped,
-    # with a message, and its temporary folder goes with it.
+    # with a message, and its temporary folder goes with it; the models it
+    # reported before arrive. This one converts with the add-on's own
+    # program, then hangs. The limit, lowered from ten minutes, still leaves
+    # the box's conversion fifty times the time it takes on a busy machine.
     hanging = os.path.join(models, 'hanging-program')
+    bundled = os.path.join(sys.modules[f'{MODULE}.preferences'].BUNDLED_FOLDER, 'morvane-cli')
     with open(hanging, 'w', encoding='utf-8') as f:
-        f.write('#!/bin/sh\nexec sleep 600\n')
+        f.write(f"#!/bin/sh\n'{bundled}' \"$@\"\nexec sleep 600\n")
     preferences.converter = hanging
-    sys.modules[f'{MODULE}.converter'].SILENCE_LIMIT = 1
+    sys.modules[f'{MODULE}.converter'].SILENCE_LIMIT = 5
     start = time.monotonic()
-    run = Import(temporary, filepath=os.path.join(models, 'box.gmt'))
-    run.expect('hanging program', set(), error='morvane-cli wrote nothing for 1 s and was stopped')
-    if time.monotonic() - start > 30:
+    run = Import(temporary, filepath=os.path.join(models, 'box.gmt'), texture_folders=extra)
+    run.expect('hanging program', {'FINISHED'}, warnings=[
+        'morvane-cli wrote nothing for 5 s and was stopped: the models it had not finished are not imported'])
+    check_imported(expected, {folder_name: (['box'], {})})
+    if time.monotonic() - start > 60:
         fail(f"hanging program: stopped after {time.monotonic() - start:.0f} s")
     preferences.converter = ''
 
