@@ -42,6 +42,8 @@ class SharedImages:
         """An image of the import before `image` that holds the same
         picture, or None (and `image` is kept for those after it)."""
         if image.packed_file is None:
+            if not image.filepath:
+                return None
             key = os.path.normcase(os.path.abspath(bpy.path.abspath(image.filepath)))
             earlier = self.files.setdefault(key, image)
             return None if earlier == image else earlier
