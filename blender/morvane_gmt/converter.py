@@ -205,7 +205,7 @@ def convert(program, paths, scratch, textures=True, texture_folders=(), jobs=Non
     """Converts every model of `paths` (files and folders) to glTF with one
     run of `program`, into a new folder in `scratch`, an empty folder of
     its own."""
-    limit = SILENCE_LIMIT
+    limit = SILENCE_LIMIT  # read here, so that a check can lower it
     result = Conversion()
     paths, result.failures = readable_paths(paths)
     texture_folders, result.warnings = usable_texture_folders(texture_folders)

@@ -21,8 +21,8 @@ class GltfImporter:
     thousand models imported into the user's scene took minutes, most of
     them in those updates. Imported into a scene that holds only the model
     at hand, each is moved out at once into the collection it belongs in.
-    Blender before 3.2 has no way to import into another scene than the
-    user's, and imports there."""
+    Blender before 3.2, which has no temp_override, imports into the user's
+    scene as before."""
 
     def __init__(self, context):
         self.context = context
@@ -45,21 +45,22 @@ class GltfImporter:
         refuses the file."""
         if self.scene is None:
             before = set(self.context.scene.objects)
-            found = lambda: [obj for obj in self.context.scene.objects if obj not in before]  # noqa: E731
             place = contextlib.nullcontext()
         else:
-            found = lambda: list(self.scene.collection.objects)  # noqa: E731
             place = self.context.temp_override(scene=self.scene, view_layer=self.scene.view_layers[0],
                                                collection=self.scene.collection)
         with place:
             try:
                 bpy.ops.import_scene.gltf(filepath=glb)
             finally:
-                new = found()
+                if self.scene is None:
+                    new = [obj for obj in self.context.scene.objects if obj not in before]
+                else:
+                    new = list(self.scene.collection.objects)
                 if new:
-                    place_in = collection()
+                    into = collection()
                 for obj in new:
                     for holder in obj.users_collection:
                         holder.objects.unlink(obj)
-                    place_in.objects.link(obj)
+                    into.objects.link(obj)
         return new

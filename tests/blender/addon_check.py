@@ -195,7 +195,8 @@ def main():
 
     # A folder: every model below it, in a collection for each folder,
     # nested as the folders are.
-    run = Import(temporary, directory=os.path.join(models, 'tree'), files=[{'name': ''}])
+    # The file browser gives the folder with a separator at its end.
+    run = Import(temporary, directory=os.path.join(models, 'tree', ''), files=[{'name': ''}])
     run.expect('tree', {'FINISHED'})
     check_imported(expected, {'tree': (['near'], {'deeper': (['far'], {})})})
 
