@@ -27,7 +27,8 @@ def images_of(objects):
 class SharedImages:
     def __init__(self):
         # Packed images by their size in bytes, and the digests of those
-        # that had to be told apart from another of the same size.
+        # that had to be told apart from another of the same size; images
+        # that name a file, by that file.
         self.packed = {}
         self.digests = {}
         self.files = {}
