@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -178,6 +183,90 @@ TEST(Encoding, PngAndTgaReadBackAsThePixels)
         const ByteVector tga = ReadFile(dir / "out.tga");
         EXPECT_EQ(tga[2], 10) << "run-length encoded true colour";
         EXPECT_EQ(tga[16], alpha == Alpha::Opaque ? 24 : 32) << "bits per pixel";
+    }
+}
+
+// The TGA files are cut into packets exactly as stb_image_write cut them,
+// which wrote them before: every delivered file stays the same byte for
+// byte. Rows longer than a packet, runs and stretches of every length, and
+// pixels that repeat one or two places on.
+ByteVector StbImageWriteTga(const Image& image)
+{
+    const bool opaque = TransparencyOf(image) == Transparency::Opaque;
+    const std::size_t channels = opaque ? 3 : 4;
+    ByteVector pixels;
+    for (std::size_t y = image.height; y-- > 0;) {
+        for (std::size_t x = 0; x < image.width; ++x) {
+            const auto pixel = image.rgba.begin() + static_cast<std::ptrdiff_t>((y * image.width + x) * 4);
+            pixels.insert(pixels.end(), pixel, pixel + static_cast<std::ptrdiff_t>(channels));
+        }
+    }
+    ByteVector file;
+    stbi_write_tga_with_rle = 1;
+    stbi_write_tga_to_func(
+        [](void* context, void* data, int size) {
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            static_cast<ByteVector*>(context)->insert(static_cast<ByteVector*>(context)->end(), bytes,
+                                                      bytes + size);
+        },
+        &file, static_cast<int>(image.width), static_cast<int>(image.height), static_cast<int>(channels),
+        pixels.data());
+    file[17] |= 0x20; // top row first, as ours says
+    return file;
+}
+
+TEST(Encoding, TgaFilesAreCutAsStbImageWriteCutThem)
+{
+    const std::uint32_t width = 300;
+    const std::vector<std::vector<std::uint32_t>> rows = {
+        std::vector<std::uint32_t>(width, 7), // one run over three packets
+        [] {
+            std::vector<std::uint32_t> r;
+            for (std::uint32_t x = 0; x < width; ++x)
+                r.push_back(x % 2);
+            return r;
+        }(),
+        [] {
+            std::vector<std::uint32_t> r;
+            for (std::uint32_t x = 0; x < width; ++x)
+                r.push_back(x % 3 == 0);
+            return r;
+        }(),
+        [] {
+            std::vector<std::uint32_t> r;
+            for (std::uint32_t x = 0; x < width; ++x)
+                r.push_back(x * 7919 % 13);
+            return r;
+        }(),
+        [] {
+            std::vector<std::uint32_t> r;
+            for (std::uint32_t x = 0; x < width; ++x)
+                r.push_back(x);
+            return r;
+        }(),
+        [] {
+            std::vector<std::uint32_t> r;
+            for (std::uint32_t x = 0; x < width; ++x)
+                r.push_back(x / 5 % 2 + x / 37);
+            return r;
+        }(),
+    };
+    for (const Alpha alpha : {Alpha::Opaque, Alpha::Blend}) {
+        Image image{width, static_cast<std::uint32_t>(rows.size()), {}};
+        for (const auto& row : rows) {
+            for (const std::uint32_t colour : row) {
+                image.rgba.insert(
+                    image.rgba.end(),
+                    {static_cast<std::uint8_t>(colour * 40), static_cast<std::uint8_t>(colour),
+                     static_cast<std::uint8_t>(colour >> 8),
+                     static_cast<std::uint8_t>(alpha == Alpha::Opaque ? 255 : 100 + colour % 2)});
+            }
+        }
+        EXPECT_TRUE(test::SameBytes(EncodeTga(image), StbImageWriteTga(image)));
+        for (const Alpha fixture : {Alpha::Opaque, Alpha::Mask, Alpha::Blend}) {
+            const Image small{kWidth, kHeight, Pixels(fixture)};
+            EXPECT_TRUE(test::SameBytes(EncodeTga(small), StbImageWriteTga(small)));
+        }
     }
 }
 
