@@ -2,6 +2,7 @@
 // compressed by libdeflate.
 #include "image/ImageEncoding.h"
 
+#include "image/WorkerRoom.h"
 #include "image/WrittenChannels.h"
 
 #include <libdeflate.h>
@@ -55,15 +56,14 @@ void SubtractRow(std::uint8_t* row, const std::uint8_t* above, std::size_t size)
         row[i] = static_cast<std::uint8_t>(row[i] - above[i]);
 }
 
-// The rows as the file holds them: each its filter, then its pixels in
-// `channels`, less those of the row above (none above the first).
-std::vector<std::uint8_t> FilteredRows(const Image& image, std::size_t channels)
+// Lays out the rows as the file holds them: each its filter, then its
+// pixels in `channels`, less those of the row above (none above the first).
+void FilterRows(const Image& image, std::size_t channels, std::uint8_t* rows)
 {
     const std::size_t pixelsSize = std::size_t{image.width} * channels;
     const std::size_t rowSize = 1 + pixelsSize;
-    std::vector<std::uint8_t> rows(rowSize * image.height);
     const std::uint8_t* in = image.rgba.data();
-    for (std::uint8_t* row = rows.data(); row < rows.data() + rows.size(); row += rowSize) {
+    for (std::uint8_t* row = rows; row < rows + rowSize * image.height; row += rowSize) {
         row[0] = kFilterUp;
         if (channels == kRgbaChannels) {
             std::memcpy(row + 1, in, pixelsSize);
@@ -76,8 +76,7 @@ std::vector<std::uint8_t> FilteredRows(const Image& image, std::size_t channels)
     // From the last row up, so that each row is taken from one not yet
     // filtered.
     for (std::size_t y = image.height; y-- > 1;)
-        SubtractRow(rows.data() + y * rowSize + 1, rows.data() + (y - 1) * rowSize + 1, pixelsSize);
-    return rows;
+        SubtractRow(rows + y * rowSize + 1, rows + (y - 1) * rowSize + 1, pixelsSize);
 }
 
 void PutBigEndian32(std::uint8_t* at, std::size_t value)
@@ -90,10 +89,9 @@ void PutBigEndian32(std::uint8_t* at, std::size_t value)
 
 // Frames the `length` bytes of data already at `at` + 8 as a chunk of
 // `type`, and returns where the next chunk starts.
-std::size_t FrameChunk(std::vector<std::uint8_t>& file, std::size_t at, std::string_view type,
-                       std::size_t length)
+std::size_t FrameChunk(std::uint8_t* file, std::size_t at, std::string_view type, std::size_t length)
 {
-    std::uint8_t* chunk = file.data() + at;
+    std::uint8_t* chunk = file + at;
     PutBigEndian32(chunk, length);
     std::memcpy(chunk + 4, type.data(), 4);
     PutBigEndian32(chunk + 8 + length, libdeflate_crc32(0, chunk + 4, 4 + length));
@@ -109,26 +107,29 @@ std::vector<std::uint8_t> EncodePng(const Image& image)
     if (!compressor)
         throw std::bad_alloc();
     const std::size_t channels = WrittenChannels(image);
-    const std::vector<std::uint8_t> rows = FilteredRows(image, channels);
+    const std::size_t rowsSize = (1 + std::size_t{image.width} * channels) * image.height;
+    const Room rows(RoomUse::Rows, rowsSize);
+    FilterRows(image, channels, rows.Data());
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rowsSize);
+    const Room room(RoomUse::File,
+                    kSignature.size() + kChunkFrame + kHeaderFields + kChunkFrame + bound + kChunkFrame);
+    std::uint8_t* const file = room.Data();
 
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows.size());
-    std::vector<std::uint8_t> file(kSignature.size() + kChunkFrame + kHeaderFields + kChunkFrame + bound +
-                                   kChunkFrame);
-    std::copy(kSignature.begin(), kSignature.end(), file.begin());
-    std::uint8_t* fields = file.data() + kSignature.size() + 8;
+    std::copy(kSignature.begin(), kSignature.end(), file);
+    std::uint8_t* fields = file + kSignature.size() + 8;
     PutBigEndian32(fields, image.width);
     PutBigEndian32(fields + 4, image.height);
     fields[8] = kDepth;
     fields[9] = channels == kRgbaChannels ? kColourTypeRgba : kColourTypeRgb;
-    // fields[10..12]: deflate, adaptive filters, no interlace: all zero.
+    fields[10] = 0; // deflate
+    fields[11] = 0; // the five filters of PNG
+    fields[12] = 0; // not interlaced
     std::size_t at = FrameChunk(file, kSignature.size(), "IHDR", kHeaderFields);
     const std::size_t compressed =
-        libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), file.data() + at + 8, bound);
+        libdeflate_zlib_compress(compressor.get(), rows.Data(), rowsSize, file + at + 8, bound);
     at = FrameChunk(file, at, "IDAT", compressed);
     at = FrameChunk(file, at, "IEND", 0);
-    // The room for the worst case is let go: the bytes are kept for as long
-    // as a batch may need them.
-    return {file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at)};
+    return {file, file + at};
 }
 
 } // namespace morvane

@@ -3,6 +3,7 @@
 // files before, so that a delivered file stays the same byte for byte.
 #include "image/ImageEncoding.h"
 
+#include "image/WorkerRoom.h"
 #include "image/WrittenChannels.h"
 
 #include <algorithm>
@@ -102,24 +103,24 @@ std::uint8_t* PutRow(const std::uint8_t* row, const std::vector<std::uint32_t>& 
 std::vector<std::uint8_t> EncodeTga(const Image& image)
 {
     const std::size_t channels = WrittenChannels(image);
-    // At worst every pixel is a packet of its own.
-    std::vector<std::uint8_t> file(kHeaderSize + std::size_t{image.width} * image.height * (1 + channels));
+    // Room for the worst case: every pixel a packet of its own.
+    const Room room(RoomUse::File, kHeaderSize + std::size_t{image.width} * image.height * (1 + channels));
+    std::uint8_t* const file = room.Data();
+    std::fill_n(file, kHeaderSize, std::uint8_t{0});
     file[kImageTypeOffset] = kRunLengthTrueColour;
-    PutLittleEndian16(file.data() + kWidthOffset, image.width);
-    PutLittleEndian16(file.data() + kHeightOffset, image.height);
+    PutLittleEndian16(file + kWidthOffset, image.width);
+    PutLittleEndian16(file + kHeightOffset, image.height);
     file[kBitsOffset] = static_cast<std::uint8_t>(channels * 8);
     file[kDescriptorOffset] =
         static_cast<std::uint8_t>((channels == kRgbaChannels ? kAlphaBits : 0) | kTopFirst);
-    std::uint8_t* out = file.data() + kHeaderSize;
+    std::uint8_t* out = file + kHeaderSize;
     std::vector<std::uint32_t> keys(image.width);
     for (std::uint32_t y = 0; y < image.height; ++y) {
         const std::uint8_t* row = image.rgba.data() + std::size_t{y} * image.width * kRgbaChannels;
         Keys(row, image.width, channels, keys);
         out = PutRow(row, keys, channels, out);
     }
-    // The room for the worst case is let go: the bytes are kept for as long
-    // as a batch may need them.
-    return {file.data(), out};
+    return {file, out};
 }
 
 } // namespace morvane
