@@ -155,20 +155,27 @@ batch() {
         ln -s "$work/livery"/paint*.dds "$work/batch/car$car/"
     done
 }
+programs=("$cli")
+[[ -z "$before" ]] || programs+=("$before")
 echo
 echo "## A batch of cars (liveries, glTF)"
 echo
-echo "| batch | peak memory |"
-echo "|---|---|"
-for cars in 1 12; do
-    batch "$cars"
-    kb=$( (/usr/bin/time -f %M "$cli" -q -j "$jobs" --seed 1 --textures --format gltf "$work/batch" >/dev/null) 2>&1)
-    echo "| $cars cars, -j $jobs | $((kb / 1024)) MB |"
+echo "| program | batch | peak memory |"
+echo "|---|---|---|"
+for program in "${programs[@]}"; do
+    for cars in 1 12; do
+        batch "$cars"
+        kb=$( (/usr/bin/time -f %M "$program" -q -j "$jobs" --seed 1 --textures --format gltf "$work/batch" >/dev/null) 2>&1)
+        echo "| $program | $cars cars, -j $jobs | $((kb / 1024)) MB |"
+    done
 done
 batch 4
-hyperfine --runs "$runs" --prepare "rm -f $work/batch/*/car.glb" --export-json "$work/workers.json" \
-    "$cli -q -j 1 --seed 1 --textures --format gltf $work/batch" \
-    "$cli -q -j 2 --seed 1 --textures --format gltf $work/batch" >&2
-python3 -c 'import json, sys
+echo
+for program in "${programs[@]}"; do
+    hyperfine --runs "$runs" --prepare "rm -f $work/batch/*/car.glb" --export-json "$work/workers.json" \
+        "$program -q -j 1 --seed 1 --textures --format gltf $work/batch" \
+        "$program -q -j 2 --seed 1 --textures --format gltf $work/batch" >&2
+    python3 -c 'import json, sys
 one, two = (r["mean"] for r in json.load(open(sys.argv[1]))["results"])
-print(f"\n4 cars: -j 1 {one:.2f} s, -j 2 {two:.2f} s: {one / two:.2f} x")' "$work/workers.json"
+print(f"{sys.argv[2]}: 4 cars, -j 1 {one:.2f} s, -j 2 {two:.2f} s: {one / two:.2f} x")' "$work/workers.json" "$program"
+done
