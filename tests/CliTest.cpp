@@ -1546,6 +1546,32 @@ TEST(CliTextures, NamesStayInsideTheSearchedFolders)
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"model", "outside.dds"}));
 }
 
+// Hostile pictures cost a few bytes of reading: a file of gigabytes that
+// is no picture is refused from its first block, a megabyte of PNG that
+// claims 16384 x 16384 pixels from its header.
+TEST(CliTextures, HostilePicturesAreRefusedFromTheirHeader)
+{
+    TempDir dir;
+    GmtModel m;
+    for (const char* texture : {"huge.dds", "claims.png"}) {
+        m.groups.push_back(test::StripGroup(3, "g"));
+        m.groups.back().textures = {texture};
+    }
+    WriteFile(dir / "car.gmt", BuildGmt(m));
+    WriteFile(dir / "huge.dds", ByteVector{});
+    fs::resize_file(dir / "huge.dds", std::uintmax_t{6} << 30); // sparse: no room on the disk
+    TexturedCar::MakePicture(dir.Path(), "-size 4x4 xc:red claims.png");
+    ByteVector claims = ReadFile(dir / "claims.png");
+    claims[16 + 2] = 0x40; // the header's width and height, big-endian: 16384
+    claims[20 + 2] = 0x40;
+    claims.resize(1 << 20);
+    WriteFile(dir / "claims.png", claims);
+    const CliRun run = Cli(dir.Path(), {"--textures", "--format", "gltf", "car.gmt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "morvane-cli: warning: car.gmt: huge.dds: not a DDS, TGA, BMP or PNG image\n"
+                       "morvane-cli: warning: car.gmt: claims.png: more than 8192 pixels a side\n");
+}
+
 // Models of a batch that share pictures, in two folders: each picture is
 // decoded once and every file is the same on any number of workers.
 TEST(CliTextures, ParallelWorkersWriteTheSameFiles)

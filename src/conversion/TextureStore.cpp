@@ -2,9 +2,11 @@
 
 #include "image/ImageDecoding.h"
 #include "image/ImageEncoding.h"
+#include "image/PictureHeader.h"
 #include "system/FileChannels.h"
 #include "system/Utf8Paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -12,26 +14,26 @@ namespace morvane {
 
 namespace {
 
-// The largest source read: an uncompressed 32-bit DDS of the largest side
-// allowed, with room for its header and mipmaps.
-constexpr std::uintmax_t kMaxSourceSize = std::uintmax_t{kMaxImageSide} * kMaxImageSide * 4 / 3 * 4 + 4096;
-
-std::vector<std::uint8_t> ReadWhole(const std::string& path)
+// The header first, then no more of the file than its picture can take:
+// a hostile header or a large file that is no picture costs a few bytes.
+std::vector<std::uint8_t> ReadPicture(const std::string& path)
 {
     InputFile in(path);
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), error);
     if (error)
         throw SystemFailure(error, path);
-    if (size > kMaxSourceSize)
-        throw ImageFailure("larger than " + std::to_string(kMaxImageSide) + " x " +
-                           std::to_string(kMaxImageSide) + " pixels");
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(size));
-    while (bytes.size() < size) {
-        const auto run = in.TakeRecords(1, static_cast<std::size_t>(size) - bytes.size());
-        bytes.insert(bytes.end(), run.begin(), run.end());
-    }
+    const auto readTo = [&](std::uintmax_t end) {
+        while (bytes.size() < end) {
+            const auto run = in.TakeRecords(1, static_cast<std::size_t>(end - bytes.size()));
+            bytes.insert(bytes.end(), run.begin(), run.end());
+        }
+    };
+    readTo(std::min<std::uintmax_t>(size, kPictureHeaderBytes));
+    const std::uintmax_t end = std::min<std::uintmax_t>(size, InspectPicture(bytes).largestFile);
+    bytes.reserve(static_cast<std::size_t>(end));
+    readTo(end);
     in.Close();
     return bytes;
 }
@@ -40,7 +42,7 @@ EncodedPicture Encode(const std::string& source, PictureKind kind)
 {
     EncodedPicture picture;
     try {
-        const Image image = DecodeImage(ReadWhole(source));
+        const Image image = DecodeImage(ReadPicture(source));
         picture.transparency = TransparencyOf(image);
         picture.bytes = std::make_shared<const std::vector<std::uint8_t>>(
             kind == PictureKind::Png ? EncodePng(image) : EncodeTga(image));
