@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -76,24 +75,16 @@ int UsageError(const std::string& message)
     return kExitUsage;
 }
 
-// The formats by name, as --format and the extension of -o give them.
-const std::map<std::string, morvane::Format> kFormatNames = {{"lwo", morvane::Format::Lwo},
-                                                             {"obj", morvane::Format::Obj},
-                                                             {"gltf", morvane::Format::Gltf},
-                                                             {"glb", morvane::Format::Gltf}};
-
-// The format that the name of an object file says, by its extension in any
-// letter case.
-std::optional<morvane::Format> FormatOfName(const std::string& path)
+// The formats' names that --format takes.
+std::vector<std::string> FormatNames()
 {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos)
-        return std::nullopt;
-    const std::string extension = morvane::AsciiLowerCase(path.substr(dot + 1));
-    const auto format = kFormatNames.find(extension);
-    if (format == kFormatNames.end() || extension == "gltf") // a .gltf file is JSON, not ours
-        return std::nullopt;
-    return format->second;
+    std::vector<std::string> names;
+    for (const morvane::FormatTraits& traits : morvane::Formats()) {
+        names.emplace_back(traits.name);
+        if (!traits.alias.empty())
+            names.emplace_back(traits.alias);
+    }
+    return names;
 }
 
 // Checks the streams and -o against the models named, and settles the
@@ -117,7 +108,7 @@ std::optional<std::string> CheckOutput(const std::vector<std::string>& paths, co
     case morvane::Placement::Beside:
         break;
     case morvane::Placement::StandardOutput:
-        if (format == morvane::Format::Obj)
+        if (!morvane::TraitsOf(format).toStandardOutput)
             return "-o - writes one file, and OBJ is two (the object and its library): use lwo or gltf";
         if (!morvane::NamesOneModel(paths))
             return "-o - writes the object of one model";
@@ -130,7 +121,7 @@ std::optional<std::string> CheckOutput(const std::vector<std::string>& paths, co
         break;
     }
     case morvane::Placement::File: {
-        const std::optional<morvane::Format> named = FormatOfName(output);
+        const std::optional<morvane::Format> named = morvane::FormatOfFileName(output);
         if (!formatGiven && !named)
             return "-o " + output +
                    ": the name says no format: end it in .lwo, .obj or .glb, give --format, or "
@@ -204,7 +195,7 @@ void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
                    "Output format: lwo (default), obj (with its .mtl) or gltf (.glb), in any letter case; "
                    "glb is gltf")
         ->multi_option_policy(kLastWins)
-        ->check(CLI::IsMember(kFormatNames, CLI::ignore_case));
+        ->check(CLI::IsMember(FormatNames(), CLI::ignore_case));
     app.add_flag("-q,--quiet", request.quiet, "Print no text line for the files that convert");
     app.add_option("--report", given.report,
                    "What standard output says of each model: text (default), or json, one JSON object per "
@@ -241,7 +232,7 @@ std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request&
         request.paths.push_back(std::move(expanded.path));
     }
     options.seed = given.seedText ? *morvane::ParseSeed(*given.seedText) : morvane::ClockSeed();
-    options.format = kFormatNames.at(morvane::AsciiLowerCase(given.format));
+    options.format = *morvane::FormatNamed(given.format);
     if (morvane::AsciiLowerCase(given.report) == "json")
         request.report = morvane::cli::ReportForm::Json;
     request.placement = morvane::ChoosePlacement(request.paths, request.output);

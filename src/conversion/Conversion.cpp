@@ -17,19 +17,10 @@ namespace morvane {
 namespace {
 
 constexpr std::size_t kReplacedSuffixLength = 4;
-constexpr std::string_view kMaterialLibraryExtension = ".mtl";
-
-std::string_view Extension(Format format)
+// The companion of OBJ, its material library.
+std::string_view LibraryExtension()
 {
-    switch (format) {
-    case Format::Obj:
-        return ".obj";
-    case Format::Gltf:
-        return ".glb";
-    case Format::Lwo:
-        break;
-    }
-    return ".lwo";
+    return TraitsOf(Format::Obj).companion;
 }
 
 std::string WithUtf8FileName(const std::string& path);
@@ -51,7 +42,7 @@ std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& 
 {
     if (output == kStandardStream) {
         // An OBJ object names its library, a second file.
-        if (format == Format::Obj)
+        if (!TraitsOf(format).toStandardOutput)
             throw InOutFailure(InOutFailure::kInvalidFilename);
         StandardOutput out{std::string(kStandardStream)};
         if (format == Format::Gltf)
@@ -124,12 +115,12 @@ std::string BaseName(std::string_view path)
 
 std::string OutputPath(std::string_view path, Format format)
 {
-    return BaseName(path) + std::string(Extension(format));
+    return BaseName(path) + std::string(TraitsOf(format).extension);
 }
 
 std::string MaterialLibraryPath(std::string_view path)
 {
-    return WithUtf8FileName(BaseName(path) + std::string(kMaterialLibraryExtension));
+    return WithUtf8FileName(BaseName(path) + std::string(LibraryExtension()));
 }
 
 std::string LibraryBeside(std::string_view object)
@@ -137,7 +128,7 @@ std::string LibraryBeside(std::string_view object)
     const std::string name = FileNameOf(object);
     const std::size_t dot = name.rfind('.');
     const std::size_t stem = object.size() - name.size() + (dot == std::string::npos ? name.size() : dot);
-    return std::string(object.substr(0, stem)) + std::string(kMaterialLibraryExtension);
+    return std::string(object.substr(0, stem)) + std::string(LibraryExtension());
 }
 
 bool IsStream(const std::string& path)

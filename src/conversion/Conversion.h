@@ -3,6 +3,7 @@
 // where the caller says, as LWO2 (the window's and the default format), OBJ or glTF.
 #pragma once
 
+#include "conversion/Formats.h"
 #include "conversion/TextureStore.h"
 #include "core/Random.h"
 #include "model/MeshTables.h"
@@ -18,19 +19,15 @@ namespace morvane {
 
 enum class Stage { Reading, Writing, Ready };
 
-// OBJ comes as two files, NAME.obj and its material library NAME.mtl;
-// glTF as one binary file, NAME.glb.
-enum class Format { Lwo, Obj, Gltf };
-
 // The path without its last four characters, whatever they are; empty for
 // a path of four characters or fewer.
 std::string BaseName(std::string_view path);
 
-// Where the object of `path` goes: BaseName(path) + ".lwo", ".obj" or ".glb".
+// Where the object of `path` goes: BaseName(path) and the format's extension.
 std::string OutputPath(std::string_view path, Format format = Format::Lwo);
 
-// Where the material library of an OBJ object goes: BaseName(path) + ".mtl",
-// with each byte of the file's name that is not UTF-8 as "_", as the
+// Where the material library of an OBJ object goes: BaseName(path) and its
+// companion's extension, ".mtl", with each byte of the file's name that is not UTF-8 as "_", as the
 // object's UTF-8 text names it.
 std::string MaterialLibraryPath(std::string_view path);
 

@@ -19,16 +19,16 @@ constexpr std::string_view kNotFound = "not found";
 constexpr std::string_view kNotAFileName = "its name cannot name a file beside the object";
 constexpr std::string_view kNoFolder = "pictures are not delivered beside standard output";
 
-// The name of the file beside the object; empty for glTF, which embeds it.
+// The name of the file beside the object; empty for a format that embeds it.
 std::string DeliveredFileName(const std::string& clipName, Format format)
 {
-    switch (format) {
-    case Format::Lwo:
+    switch (TraitsOf(format).pictures) {
+    case PictureDelivery::BesideAsTga:
         return CodePageToUtf8(clipName);
-    case Format::Obj:
+    case PictureDelivery::BesideAsPng:
         return ObjName(clipName.substr(0, clipName.size() - kClipExtensionLength)) +
                std::string(kPngExtension);
-    case Format::Gltf:
+    case PictureDelivery::Embedded:
         break;
     }
     return {};
@@ -63,11 +63,6 @@ bool Deliver(const std::string& path, const std::vector<std::uint8_t>& bytes, co
 
 } // namespace
 
-PictureKind PictureKindOf(Format format)
-{
-    return format == Format::Lwo ? PictureKind::Tga : PictureKind::Png;
-}
-
 GroupImages DeliverTextures(const MeshTables& t, Format format, const std::string& modelPath,
                             const std::string& objectPath, TextureStore& store, const FileCalls& calls,
                             ConversionResult& result)
@@ -75,7 +70,7 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
     std::vector<std::string>& warnings = result.warnings;
     GroupImages images;
     images.ofGroup.assign(t.GroupCount, kNoImage);
-    const bool beside = format != Format::Gltf;
+    const bool beside = DeliversBeside(format);
     if (beside && objectPath == kStandardStream) {
         warnings.emplace_back(kNoFolder);
         return images;
@@ -121,7 +116,7 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
                 // An LWO2 clip names the user's file as it is; an OBJ
                 // library also says whether it is transparent, which only
                 // the source can tell.
-                if (format == Format::Obj) {
+                if (TraitsOf(format).pictures == PictureDelivery::BesideAsPng) {
                     if (const auto source = store.Search().Find(modelPath, record))
                         image.transparency = store.Encoded(*source).transparency;
                 }

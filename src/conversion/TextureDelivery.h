@@ -28,7 +28,4 @@ GroupImages DeliverTextures(const MeshTables& tables, Format format, const std::
                             const std::string& objectPath, TextureStore& store, const FileCalls& calls,
                             ConversionResult& result);
 
-// The kind of picture `format` is delivered with.
-PictureKind PictureKindOf(Format format);
-
 } // namespace morvane

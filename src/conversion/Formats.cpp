@@ -1,0 +1,57 @@
+#include "conversion/Formats.h"
+
+#include "core/AsciiCase.h"
+
+#include <algorithm>
+#include <array>
+
+namespace morvane {
+
+namespace {
+
+constexpr std::array kFormats = {
+    FormatTraits{Format::Lwo, "lwo", "", ".lwo", "", true, PictureDelivery::BesideAsTga},
+    FormatTraits{Format::Obj, "obj", "", ".obj", ".mtl", false, PictureDelivery::BesideAsPng},
+    // Only the binary form is written: a .gltf file is JSON with the buffer
+    // beside it.
+    FormatTraits{Format::Gltf, "gltf", "glb", ".glb", "", true, PictureDelivery::Embedded},
+};
+
+} // namespace
+
+std::span<const FormatTraits> Formats()
+{
+    return kFormats;
+}
+
+const FormatTraits& TraitsOf(Format format)
+{
+    return *std::find_if(kFormats.begin(), kFormats.end(),
+                         [&](const FormatTraits& traits) { return traits.format == format; });
+}
+
+std::optional<Format> FormatNamed(std::string_view name)
+{
+    const std::string lower = AsciiLowerCase(name);
+    for (const FormatTraits& traits : kFormats) {
+        if (lower == traits.name || (!traits.alias.empty() && lower == traits.alias))
+            return traits.format;
+    }
+    return std::nullopt;
+}
+
+std::optional<Format> FormatOfFileName(std::string_view path)
+{
+    for (const FormatTraits& traits : kFormats) {
+        if (EndsWithIgnoringAsciiCase(path, traits.extension))
+            return traits.format;
+    }
+    return std::nullopt;
+}
+
+PictureKind PictureKindOf(Format format)
+{
+    return TraitsOf(format).pictures == PictureDelivery::BesideAsTga ? PictureKind::Tga : PictureKind::Png;
+}
+
+} // namespace morvane
