@@ -38,7 +38,8 @@ void CheckLibraryName(std::string_view name)
 // files put in place, the object first.
 std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& random,
                                      const FileCalls& calls, Format format, const std::string& output,
-                                     const InputFile* source, const GroupImages* images)
+                                     const InputFile* source, const ImageNames& names,
+                                     const GroupPictures* pictures)
 {
     if (output == kStandardStream) {
         // An OBJ object names its library, a second file.
@@ -46,9 +47,9 @@ std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& 
             throw InOutFailure(InOutFailure::kInvalidFilename);
         StandardOutput out{std::string(kStandardStream)};
         if (format == Format::Gltf)
-            WriteGltfFile(tables, out, random, images);
+            WriteGltfFile(tables, out, random, names, pictures);
         else
-            WriteLwoFile(tables, out, random);
+            WriteLwoFile(tables, out, random, names);
         out.Commit();
         return {};
     }
@@ -62,7 +63,7 @@ std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& 
         if (OutputFile::SameTarget(object, materials))
             throw InOutFailure(InOutFailure::kAccessDenied);
         WriteObjFile(tables, object, library);
-        WriteMtlFile(tables, materials, random, images);
+        WriteMtlFile(tables, materials, random, names, pictures);
         // Both go into place at once, for a failure and an interrupt alike:
         // never a new library beside an earlier object, nor the reverse.
         OutputFile::CommitTogether({&materials, &object});
@@ -70,9 +71,9 @@ std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& 
     }
     OutputFile out(output, calls, source);
     if (format == Format::Gltf)
-        WriteGltfFile(tables, out, random, images);
+        WriteGltfFile(tables, out, random, names, pictures);
     else
-        WriteLwoFile(tables, out, random);
+        WriteLwoFile(tables, out, random, names);
     out.Commit();
     return {output};
 }
@@ -170,12 +171,17 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
     result.output = ownDestination ? destination.object : OutputPath(path, options.format);
     if (destination.makeFolders)
         MakeFoldersFor(result.output);
-    GroupImages images;
+    // One plan of the image names, which the object and its pictures share.
+    const ImageNames names(tables, TraitsOf(options.format).imageNaming,
+                           options.textures != nullptr ? PictureExtension(PictureKindOf(options.format))
+                                                       : "");
+    GroupPictures pictures;
     if (options.textures != nullptr)
-        images = DeliverTextures(tables, options.format, path, result.output, *options.textures,
-                                 options.calls, result);
-    result.files = WriteObject(tables, random, options.calls, options.format, result.output,
-                               file ? &*file : nullptr, options.textures != nullptr ? &images : nullptr);
+        pictures = DeliverTextures(tables, names, options.format, path, result.output, *options.textures,
+                                   options.calls, result);
+    result.files =
+        WriteObject(tables, random, options.calls, options.format, result.output, file ? &*file : nullptr,
+                    names, options.textures != nullptr ? &pictures : nullptr);
     for (const DeliveredPicture& picture : result.pictures) {
         if (!picture.file.empty())
             result.files.push_back(picture.file);

@@ -1,6 +1,9 @@
 #include "conversion/Formats.h"
 
 #include "core/AsciiCase.h"
+#include "gltf/GltfWriter.h"
+#include "lwo/SurfaceChunks.h"
+#include "obj/ObjWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -10,11 +13,12 @@ namespace morvane {
 namespace {
 
 constexpr std::array kFormats = {
-    FormatTraits{Format::Lwo, "lwo", "", ".lwo", "", true, PictureDelivery::BesideAsTga},
-    FormatTraits{Format::Obj, "obj", "", ".obj", ".mtl", false, PictureDelivery::BesideAsPng},
+    FormatTraits{Format::Lwo, "lwo", "", ".lwo", "", true, PictureDelivery::BesideAsTga, kClipNaming},
+    FormatTraits{Format::Obj, "obj", "", ".obj", ".mtl", false, PictureDelivery::BesideAsPng,
+                 kObjImageNaming},
     // Only the binary form is written: a .gltf file is JSON with the buffer
     // beside it.
-    FormatTraits{Format::Gltf, "gltf", "glb", ".glb", "", true, PictureDelivery::Embedded},
+    FormatTraits{Format::Gltf, "gltf", "glb", ".glb", "", true, PictureDelivery::Embedded, kGltfImageNaming},
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "conversion/TextureStore.h"
+#include "model/ImageNames.h"
 
 #include <optional>
 #include <span>
@@ -31,6 +32,9 @@ struct FormatTraits {
     // Whether the object can be written to standard output: one file only.
     bool toStandardOutput;
     PictureDelivery pictures;
+    // How the object names its images, and with them the pictures
+    // delivered beside it.
+    ImageNaming imageNaming;
 };
 
 // Every format, the window's and the default first.

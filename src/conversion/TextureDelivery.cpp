@@ -1,7 +1,6 @@
 #include "conversion/TextureDelivery.h"
 
 #include "core/CodePage.h"
-#include "obj/ObjWriter.h"
 #include "system/Utf8Paths.h"
 
 #include <algorithm>
@@ -13,36 +12,9 @@ namespace morvane {
 
 namespace {
 
-constexpr std::size_t kClipExtensionLength = 4; // ".TGA", as the reader appends it
-constexpr std::string_view kPngExtension = ".png";
 constexpr std::string_view kNotFound = "not found";
 constexpr std::string_view kNotAFileName = "its name cannot name a file beside the object";
 constexpr std::string_view kNoFolder = "pictures are not delivered beside standard output";
-
-// The name of the file beside the object; empty for a format that embeds it.
-std::string DeliveredFileName(const std::string& clipName, Format format)
-{
-    switch (TraitsOf(format).pictures) {
-    case PictureDelivery::BesideAsTga:
-        return CodePageToUtf8(clipName);
-    case PictureDelivery::BesideAsPng:
-        return ObjName(clipName.substr(0, clipName.size() - kClipExtensionLength)) +
-               std::string(kPngExtension);
-    case PictureDelivery::Embedded:
-        break;
-    }
-    return {};
-}
-
-// A name that stays in the object's folder and is a name there.
-bool IsPlainFileName(std::string_view name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20;
-    });
-}
 
 // Whether anything, even a dangling link, has the name already.
 bool Exists(const std::string& path)
@@ -63,13 +35,13 @@ bool Deliver(const std::string& path, const std::vector<std::uint8_t>& bytes, co
 
 } // namespace
 
-GroupImages DeliverTextures(const MeshTables& t, Format format, const std::string& modelPath,
-                            const std::string& objectPath, TextureStore& store, const FileCalls& calls,
-                            ConversionResult& result)
+GroupPictures DeliverTextures(const MeshTables& t, const ImageNames& names, Format format,
+                              const std::string& modelPath, const std::string& objectPath,
+                              TextureStore& store, const FileCalls& calls, ConversionResult& result)
 {
     std::vector<std::string>& warnings = result.warnings;
-    GroupImages images;
-    images.ofGroup.assign(t.GroupCount, kNoImage);
+    GroupPictures images;
+    images.ofGroup.assign(t.GroupCount, kNoPicture);
     const bool beside = DeliversBeside(format);
     if (beside && objectPath == kStandardStream) {
         warnings.emplace_back(kNoFolder);
@@ -84,10 +56,10 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
             warnings.push_back(std::move(warning));
     };
 
-    const auto add = [&](std::size_t g, const std::string& key, DeliveredImage image) {
-        known.emplace(key, images.images.size());
-        images.ofGroup[g - 1] = images.images.size();
-        images.images.push_back(std::move(image));
+    const auto add = [&](std::size_t g, const std::string& key, GroupPicture image) {
+        known.emplace(key, images.pictures.size());
+        images.ofGroup[g - 1] = images.pictures.size();
+        images.pictures.push_back(std::move(image));
     };
     const auto reuse = [&](std::size_t g, const std::string& key) {
         const auto seen = known.find(key);
@@ -101,17 +73,17 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
         if (t.GroupTexture[g].empty())
             continue;
         const std::string& record = t.GroupTextureRecord[g];
-        DeliveredImage image;
-        image.fileName = DeliveredFileName(t.GroupTexture[g], format);
+        GroupPicture image;
+        const std::string& fileName = names.File(g);
         std::string target;
         if (beside) {
-            if (!IsPlainFileName(image.fileName)) {
+            if (fileName.empty()) {
                 warn(record, kNotAFileName);
                 continue;
             }
-            if (reuse(g, image.fileName))
+            if (reuse(g, fileName))
                 continue;
-            target = PathBeside(objectPath, image.fileName);
+            target = PathBeside(objectPath, fileName);
             if (Exists(target)) {
                 // An LWO2 clip names the user's file as it is; an OBJ
                 // library also says whether it is transparent, which only
@@ -120,7 +92,7 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
                     if (const auto source = store.Search().Find(modelPath, record))
                         image.transparency = store.Encoded(*source).transparency;
                 }
-                add(g, image.fileName, std::move(image));
+                add(g, fileName, std::move(image));
                 continue;
             }
         }
@@ -145,7 +117,7 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
             image.png = picture.bytes;
             result.pictures.push_back({*source, {}});
         }
-        add(g, beside ? image.fileName : *source, std::move(image));
+        add(g, beside ? fileName : *source, std::move(image));
     }
     return images;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,13 @@ namespace morvane {
 // The kind of file a picture is delivered as: TGA beside an LWO2 object,
 // PNG beside an OBJ object or inside a glTF file.
 enum class PictureKind { Png, Tga };
+
+// The extension of a file of that kind: ".png", or ".TGA" as the game's
+// clips name them.
+constexpr std::string_view PictureExtension(PictureKind kind)
+{
+    return kind == PictureKind::Png ? ".png" : ".TGA";
+}
 
 struct EncodedPicture {
     std::shared_ptr<const std::vector<std::uint8_t>> bytes; // null when it failed
