@@ -3,7 +3,6 @@
 #include "cli/Batch.h"
 #include "cli/Report.h"
 #include "conversion/BatchPaths.h"
-#include "conversion/TextureDelivery.h"
 #include "core/AsciiCase.h"
 #include "core/Failures.h"
 #include "system/Console.h"
@@ -146,8 +145,6 @@ struct Request {
     std::string output;
     morvane::Placement placement = morvane::Placement::Beside;
     bool quiet = false;
-    // The batch's pictures when they travel with the objects: options.textures.
-    std::optional<morvane::TextureStore> pictures;
     morvane::cli::ReportForm report = morvane::cli::ReportForm::Text;
 };
 
@@ -246,10 +243,8 @@ std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request&
         if (!std::filesystem::is_directory(morvane::PathFromUtf8(folder), error))
             return UsageError("--texture-dir: " + folder + ": not a folder");
     }
-    if (given.textures || !given.textureFolders.empty()) {
-        request.pictures.emplace(std::move(given.textureFolders), morvane::PictureKindOf(options.format));
-        options.textures = &*request.pictures;
-    }
+    options.pictures = given.textures || !given.textureFolders.empty();
+    options.pictureFolders = std::move(given.textureFolders);
     // The object itself is on standard output: no report line goes there.
     if (request.placement == morvane::Placement::StandardOutput) {
         if (request.report == morvane::cli::ReportForm::Json)

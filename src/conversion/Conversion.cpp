@@ -1,6 +1,5 @@
 #include "conversion/Conversion.h"
 
-#include "conversion/TextureDelivery.h"
 #include "core/Utf8.h"
 #include "gltf/GltfWriter.h"
 #include "gmt/GmtReader.h"
@@ -143,7 +142,7 @@ bool IsStream(const std::string& path)
 }
 
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
-                             const ConversionOptions& options)
+                             const ConversionOptions& options, PictureSession* pictures)
 {
     const auto report = [&](Stage stage) {
         if (options.onStage)
@@ -173,15 +172,17 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
         MakeFoldersFor(result.output);
     // One plan of the image names, which the object and its pictures share.
     const ImageNames names(tables, TraitsOf(options.format).imageNaming,
-                           options.textures != nullptr ? PictureExtension(PictureKindOf(options.format))
-                                                       : "");
-    GroupPictures pictures;
-    if (options.textures != nullptr)
-        pictures = DeliverTextures(tables, names, options.format, path, result.output, *options.textures,
-                                   options.calls, result);
+                           pictures != nullptr ? PictureExtension(pictures->Kind()) : "");
+    ModelPictures delivered;
+    if (pictures != nullptr) {
+        delivered = DeliverPictures(*pictures, tables, names, path,
+                                    result.output == kStandardStream ? std::string() : result.output);
+        result.pictures = std::move(delivered.delivered);
+        result.warnings = std::move(delivered.warnings);
+    }
     result.files =
         WriteObject(tables, random, options.calls, options.format, result.output, file ? &*file : nullptr,
-                    names, options.textures != nullptr ? &pictures : nullptr);
+                    names, pictures != nullptr ? &delivered.groups : nullptr);
     for (const DeliveredPicture& picture : result.pictures) {
         if (!picture.file.empty())
             result.files.push_back(picture.file);

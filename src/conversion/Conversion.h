@@ -4,9 +4,10 @@
 #pragma once
 
 #include "conversion/Formats.h"
-#include "conversion/TextureStore.h"
 #include "core/Random.h"
 #include "model/MeshTables.h"
+#include "pictures/PictureDelivery.h"
+#include "pictures/PictureSession.h"
 #include "system/FileChannels.h"
 
 #include <cstddef>
@@ -54,14 +55,6 @@ struct Destination {
     bool makeFolders = false;
 };
 
-// A picture delivered with an object.
-struct DeliveredPicture {
-    // The file it was read from.
-    std::string source;
-    // The file put in place beside the object; empty when it is embedded.
-    std::string file;
-};
-
 struct ConversionResult {
     std::string output;
     // Every file put in place: the object (unless on standard output), an
@@ -85,9 +78,6 @@ struct ConversionOptions {
     const FileCalls& calls = FileCalls::System();
     Format format = Format::Lwo;
     Destination destination = {};
-    // When given, the model's pictures travel with it (TextureDelivery.h),
-    // in place before the object.
-    TextureStore* textures = nullptr;
 };
 
 // Converts the GMT file at `path` to the object `options.destination` names.
@@ -97,7 +87,9 @@ struct ConversionOptions {
 // earlier file of its name only once it is complete. An OBJ object and its
 // library are both complete before the library goes into place, then the
 // object. Folders are made, when asked, only once the model has been read.
+// With `pictures`, the batch's, the model's pictures travel with it
+// (pictures/PictureDelivery.h), in place before the object.
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
-                             const ConversionOptions& options = {});
+                             const ConversionOptions& options = {}, PictureSession* pictures = nullptr);
 
 } // namespace morvane

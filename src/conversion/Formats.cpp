@@ -53,9 +53,4 @@ std::optional<Format> FormatOfFileName(std::string_view path)
     return std::nullopt;
 }
 
-PictureKind PictureKindOf(Format format)
-{
-    return TraitsOf(format).pictures == PictureDelivery::BesideAsTga ? PictureKind::Tga : PictureKind::Png;
-}
-
 } // namespace morvane

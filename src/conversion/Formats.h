@@ -4,8 +4,8 @@
 // starts with a row of this table.
 #pragma once
 
-#include "conversion/TextureStore.h"
 #include "model/ImageNames.h"
+#include "pictures/PictureSession.h"
 
 #include <optional>
 #include <span>
@@ -16,9 +16,6 @@ namespace morvane {
 // OBJ comes as two files, NAME.obj and its material library NAME.mtl;
 // glTF as one binary file, NAME.glb.
 enum class Format { Lwo, Obj, Gltf };
-
-// How a format takes the pictures delivered with it.
-enum class PictureDelivery { BesideAsTga, BesideAsPng, Embedded };
 
 struct FormatTraits {
     Format format;
@@ -48,14 +45,5 @@ std::optional<Format> FormatNamed(std::string_view name);
 // The format whose extension ends the file name of `path`, in any letter
 // case.
 std::optional<Format> FormatOfFileName(std::string_view path);
-
-// The kind of file the pictures of `format` are delivered as.
-PictureKind PictureKindOf(Format format);
-
-// Whether `format` puts its pictures in files beside the object.
-inline bool DeliversBeside(Format format)
-{
-    return TraitsOf(format).pictures != PictureDelivery::Embedded;
-}
 
 } // namespace morvane

@@ -15,7 +15,6 @@
 
 #include "GmtBuilder.h"
 #include "conversion/Conversion.h"
-#include "conversion/TextureDelivery.h"
 #include "core/CodePage.h"
 #include "core/Failures.h"
 #include "core/JsonWriter.h"
@@ -134,9 +133,9 @@ void StandIn(const std::string& folder, const std::string& name)
 void Convert(const std::string& gmt, Format format, MeshTables& tables, bool textured)
 {
     RandomGenerator random(kSeed);
-    TextureStore pictures({}, PictureKindOf(format));
+    PictureSession pictures({}, TraitsOf(format).pictures);
     const ConversionResult result =
-        ConvertFile(gmt, tables, random, {.format = format, .textures = textured ? &pictures : nullptr});
+        ConvertFile(gmt, tables, random, {.format = format}, textured ? &pictures : nullptr);
     if (!result.warnings.empty())
         throw Failure(result.warnings.front());
 }

@@ -1,12 +1,7 @@
-#include "conversion/TextureStore.h"
+#include "pictures/PictureStore.h"
 
 #include "image/ImageDecoding.h"
 #include "image/ImageEncoding.h"
-#include "system/FileChannels.h"
-#include "system/Utf8Paths.h"
-
-#include <filesystem>
-#include <system_error>
 
 namespace morvane {
 
@@ -16,31 +11,28 @@ namespace {
 // allowed, with room for its header and mipmaps.
 constexpr std::uintmax_t kMaxSourceSize = std::uintmax_t{kMaxImageSide} * kMaxImageSide * 4 / 3 * 4 + 4096;
 
-std::vector<std::uint8_t> ReadWhole(const std::string& path)
+std::vector<std::uint8_t> ReadWhole(const std::string& path, const PictureFiles& files)
 {
-    InputFile in(path);
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), error);
-    if (error)
-        throw SystemFailure(error, path);
+    std::uintmax_t size = 0;
+    const std::unique_ptr<InputChannel> in = files.Open(path, size);
     if (size > kMaxSourceSize)
         throw ImageFailure("larger than " + std::to_string(kMaxImageSide) + " x " +
                            std::to_string(kMaxImageSide) + " pixels");
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(size));
     while (bytes.size() < size) {
-        const auto run = in.TakeRecords(1, static_cast<std::size_t>(size) - bytes.size());
+        const auto run = in->TakeRecords(1, static_cast<std::size_t>(size) - bytes.size());
         bytes.insert(bytes.end(), run.begin(), run.end());
     }
-    in.Close();
+    in->Close();
     return bytes;
 }
 
-EncodedPicture Encode(const std::string& source, PictureKind kind)
+EncodedPicture Encode(const std::string& source, PictureKind kind, const PictureFiles& files)
 {
     EncodedPicture picture;
     try {
-        const Image image = DecodeImage(ReadWhole(source));
+        const Image image = DecodeImage(ReadWhole(source, files));
         picture.transparency = TransparencyOf(image);
         picture.bytes = std::make_shared<const std::vector<std::uint8_t>>(
             kind == PictureKind::Png ? EncodePng(image) : EncodeTga(image));
@@ -54,12 +46,9 @@ EncodedPicture Encode(const std::string& source, PictureKind kind)
 
 } // namespace
 
-TextureStore::TextureStore(std::vector<std::string> folders, PictureKind kind)
-    : search_(std::move(folders)), kind_(kind)
-{
-}
+PictureStore::PictureStore(PictureKind kind, const PictureFiles& files) : kind_(kind), files_(files) {}
 
-EncodedPicture TextureStore::Encoded(const std::string& source)
+EncodedPicture PictureStore::Encoded(const std::string& source)
 {
     std::promise<EncodedPicture> promise;
     std::shared_future<EncodedPicture> picture;
@@ -73,7 +62,7 @@ EncodedPicture TextureStore::Encoded(const std::string& source)
     }
     if (picture.valid())
         return picture.get();
-    EncodedPicture encoded = Encode(source, kind_);
+    EncodedPicture encoded = Encode(source, kind_, files_);
     promise.set_value(encoded);
     return encoded;
 }

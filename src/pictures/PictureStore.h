@@ -4,8 +4,8 @@
 // output is the same whatever the number of workers.
 #pragma once
 
-#include "conversion/TextureSearch.h"
 #include "image/Image.h"
+#include "pictures/PictureFiles.h"
 
 #include <cstdint>
 #include <future>
@@ -14,7 +14,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace morvane {
@@ -36,19 +35,18 @@ struct EncodedPicture {
     std::string failure; // why it could not be had: "damaged or cut short"
 };
 
-class TextureStore {
+class PictureStore {
 public:
-    TextureStore(std::vector<std::string> folders, PictureKind kind);
+    PictureStore(PictureKind kind, const PictureFiles& files);
 
-    TextureSearch& Search() { return search_; }
     PictureKind Kind() const { return kind_; }
 
     // The picture of the file at `source`, encoded as Kind().
     EncodedPicture Encoded(const std::string& source);
 
 private:
-    TextureSearch search_;
     PictureKind kind_;
+    const PictureFiles& files_;
     std::mutex mutex_;
     std::map<std::string, std::shared_future<EncodedPicture>> pictures_;
 };
