@@ -1,8 +1,8 @@
 // morvane-cli: converts GTR models to LightWave, OBJ or glTF objects from a terminal.
 
-#include "cli/Batch.h"
 #include "cli/Report.h"
 #include "conversion/BatchPaths.h"
+#include "conversion/BatchRunner.h"
 #include "core/AsciiCase.h"
 #include "core/Failures.h"
 #include "system/Console.h"
@@ -137,7 +137,7 @@ std::optional<std::string> CheckOutput(const std::vector<std::string>& paths, co
 
 // What a run converts and how, once its command line is read and checked.
 struct Request {
-    morvane::cli::BatchOptions options;
+    morvane::BatchOptions options;
     // The models named, wildcards expanded.
     std::vector<std::string> paths;
     // The patterns among `paths` that matched no file.
@@ -162,7 +162,7 @@ struct GivenOptions {
 // `request`.
 void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
 {
-    morvane::cli::BatchOptions& options = request.options;
+    morvane::BatchOptions& options = request.options;
     // As in GNU tools, an option given twice takes its last value.
     constexpr auto kLastWins = CLI::MultiOptionPolicy::TakeLast;
     app.add_option("PATH", given.named,
@@ -222,7 +222,7 @@ void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
 // status of a usage error.
 std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request& request)
 {
-    morvane::cli::BatchOptions& options = request.options;
+    morvane::BatchOptions& options = request.options;
     for (morvane::CommandLinePath& expanded : morvane::ExpandWildcards(given.named)) {
         if (expanded.unmatched)
             request.unmatched.push_back(expanded.path);
@@ -309,8 +309,8 @@ int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request
     morvane::cli::ReportOutput out;
     Progress progress(batch.size(), request.quiet, console);
     progress.Show(0);
-    const std::size_t failures = morvane::cli::RunBatch(
-        batch, request.options, [&](std::size_t position, const morvane::cli::FileOutcome& outcome) {
+    const std::size_t failures = morvane::RunBatch(
+        batch, request.options, [&](std::size_t position, const morvane::FileOutcome& outcome) {
             progress.Clear();
             if (outcome.result) {
                 for (const std::string& warning : outcome.result->warnings)

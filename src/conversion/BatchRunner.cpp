@@ -1,4 +1,4 @@
-#include "cli/Batch.h"
+#include "conversion/BatchRunner.h"
 
 #include "core/Failures.h"
 
@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-namespace morvane::cli {
+namespace morvane {
 
 namespace {
 
@@ -181,4 +181,4 @@ std::size_t RunBatch(const std::vector<BatchItem>& items, const BatchOptions& op
     return RunSerial(items, options, *tables.front(), session, report);
 }
 
-} // namespace morvane::cli
+} // namespace morvane

@@ -1,4 +1,4 @@
-// A batch of conversions for the command line, on one or more workers.
+// A batch of conversions on one or more workers, reported in batch order.
 #pragma once
 
 #include "conversion/BatchPaths.h"
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace morvane::cli {
+namespace morvane {
 
 struct BatchOptions {
     std::uint64_t seed = 0;
@@ -44,4 +44,4 @@ struct FileOutcome {
 std::size_t RunBatch(const std::vector<BatchItem>& items, const BatchOptions& options,
                      const std::function<void(std::size_t position, const FileOutcome&)>& report);
 
-} // namespace morvane::cli
+} // namespace morvane
