@@ -1,7 +1,7 @@
 // morvane-cli: converts GTR models to LightWave, OBJ or glTF objects from a terminal.
 
 #include "cli/Report.h"
-#include "conversion/BatchPaths.h"
+#include "conversion/BatchPlan.h"
 #include "conversion/BatchRunner.h"
 #include "core/AsciiCase.h"
 #include "core/Failures.h"
@@ -86,64 +86,10 @@ std::vector<std::string> FormatNames()
     return names;
 }
 
-// Checks the streams and -o against the models named, and settles the
-// format; a message when they do not go together.
-std::optional<std::string> CheckOutput(const std::vector<std::string>& paths, const std::string& output,
-                                       morvane::Placement placement, bool formatGiven,
-                                       morvane::Format& format)
-{
-    const std::string stream(morvane::kStandardStream);
-    for (const std::string& path : paths) {
-        if (path == stream && paths.size() > 1)
-            return "- (standard input) is a model of its own: give it alone";
-        if (output.empty() && morvane::IsStream(path)) {
-            return path == stream
-                       ? "a model from standard input needs -o to say where its object goes"
-                       : path + ": not a regular file: read it as a stream with -o, which says where "
-                                "its object goes";
-        }
-    }
-    switch (placement) {
-    case morvane::Placement::Beside:
-        break;
-    case morvane::Placement::StandardOutput:
-        if (!morvane::TraitsOf(format).toStandardOutput)
-            return "-o - writes one file, and OBJ is two (the object and its library): use lwo or gltf";
-        if (!morvane::NamesOneModel(paths))
-            return "-o - writes the object of one model";
-        break;
-    case morvane::Placement::Folder: {
-        std::error_code error;
-        const std::filesystem::path folder = morvane::PathFromUtf8(output);
-        if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
-            return "-o " + output + ": not a folder, and several models need one";
-        break;
-    }
-    case morvane::Placement::File: {
-        const std::optional<morvane::Format> named = morvane::FormatOfFileName(output);
-        if (!formatGiven && !named)
-            return "-o " + output +
-                   ": the name says no format: end it in .lwo, .obj or .glb, give --format, or "
-                   "end it in / for a folder";
-        if (formatGiven && named && *named != format)
-            return "-o " + output + " and --format disagree on the format";
-        if (named)
-            format = *named;
-        break;
-    }
-    }
-    return std::nullopt;
-}
-
 // What a run converts and how, once its command line is read and checked.
 struct Request {
     morvane::BatchOptions options;
-    // The models named, wildcards expanded.
-    std::vector<std::string> paths;
-    // The patterns among `paths` that matched no file.
-    std::vector<std::string> unmatched;
-    std::string output;
-    morvane::Placement placement = morvane::Placement::Beside;
+    morvane::BatchPlan plan;
     bool quiet = false;
     morvane::cli::ReportForm report = morvane::cli::ReportForm::Text;
 };
@@ -151,6 +97,7 @@ struct Request {
 // The command line as CLI11 reads it, before it is checked.
 struct GivenOptions {
     std::vector<std::string> named;
+    std::string output;
     std::optional<std::string> seedText;
     std::string format = "lwo";
     std::string report = "text";
@@ -168,7 +115,7 @@ void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
     app.add_option("PATH", given.named,
                    "A .gmt file, a folder whose .gmt files are all converted, or - for standard input")
         ->required();
-    app.add_option("-o,--output", request.output,
+    app.add_option("-o,--output", given.output,
                    "Where the object goes: a file for one model (its extension chooses the format), a folder "
                    "for several, or - for standard output")
         ->multi_option_policy(kLastWins);
@@ -223,19 +170,21 @@ void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
 std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request& request)
 {
     morvane::BatchOptions& options = request.options;
+    morvane::BatchRequest batch{.output = given.output};
     for (morvane::CommandLinePath& expanded : morvane::ExpandWildcards(given.named)) {
         if (expanded.unmatched)
-            request.unmatched.push_back(expanded.path);
-        request.paths.push_back(std::move(expanded.path));
+            batch.unmatched.push_back(expanded.path);
+        batch.paths.push_back(std::move(expanded.path));
     }
+    if (formatGiven)
+        batch.format = morvane::FormatNamed(given.format);
     options.seed = given.seedText ? *morvane::ParseSeed(*given.seedText) : morvane::ClockSeed();
-    options.format = *morvane::FormatNamed(given.format);
     if (morvane::AsciiLowerCase(given.report) == "json")
         request.report = morvane::cli::ReportForm::Json;
-    request.placement = morvane::ChoosePlacement(request.paths, request.output);
-    if (const auto problem =
-            CheckOutput(request.paths, request.output, request.placement, formatGiven, options.format))
-        return UsageError(*problem);
+    request.plan = morvane::PlanBatch(batch);
+    if (!request.plan.problem.empty())
+        return UsageError(request.plan.problem);
+    options.format = request.plan.format;
     // A misspelt folder would otherwise find nothing without a word. Checked
     // here rather than by CLI11, whose check passes any name on Windows.
     for (const std::string& folder : given.textureFolders) {
@@ -246,7 +195,7 @@ std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request&
     options.pictures = given.textures || !given.textureFolders.empty();
     options.pictureFolders = std::move(given.textureFolders);
     // The object itself is on standard output: no report line goes there.
-    if (request.placement == morvane::Placement::StandardOutput) {
+    if (request.plan.placement == morvane::Placement::StandardOutput) {
         if (request.report == morvane::cli::ReportForm::Json)
             return UsageError("--report json and -o - would both write to standard output");
         request.quiet = true;
@@ -274,20 +223,6 @@ std::optional<int> ReadOptions(int argc, char** argv, const morvane::ConsoleSess
         return UsageError(e.what());
     }
     return SettleOptions(given, app.count("--format") > 0, request);
-}
-
-// The items the request names, each with the place of its object; a pattern
-// that matched nothing names no file, at its place.
-std::vector<morvane::BatchItem> PlanBatch(const Request& request)
-{
-    std::vector<morvane::BatchItem> batch = morvane::ExpandPaths(request.paths);
-    for (morvane::BatchItem& item : batch) {
-        if (std::ranges::find(request.unmatched, item.path) != request.unmatched.end())
-            item.failure = morvane::InOutMessage(morvane::InOutFailure::kFileNotFound);
-    }
-    morvane::PlaceObjects(batch, request.placement, request.output, request.options.format);
-    morvane::FindSharedOutputs(batch, request.options.format);
-    return batch;
 }
 
 // Warns, before anything is written, of each object that two models write.
@@ -332,9 +267,8 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     Request request;
     if (const std::optional<int> status = ReadOptions(argc, argv, console, request))
         return *status;
-    const std::vector<morvane::BatchItem> batch = PlanBatch(request);
-    WarnOfSharedOutputs(batch, request.options.format);
-    return ConvertAndReport(batch, request, console);
+    WarnOfSharedOutputs(request.plan.items, request.plan.format);
+    return ConvertAndReport(request.plan.items, request, console);
 }
 
 } // namespace

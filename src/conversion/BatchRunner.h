@@ -1,7 +1,7 @@
 // A batch of conversions on one or more workers, reported in batch order.
 #pragma once
 
-#include "conversion/BatchPaths.h"
+#include "conversion/BatchPlan.h"
 #include "conversion/Conversion.h"
 
 #include <cstddef>
