@@ -19,6 +19,7 @@
 #include "core/Failures.h"
 #include "core/JsonWriter.h"
 #include "core/Random.h"
+#include "gltf/GltfWriter.h"
 #include "model/GroupSpans.h"
 #include "model/ImageNames.h"
 #include "obj/ObjWriter.h"
