@@ -181,10 +181,6 @@ std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request&
     options.seed = given.seedText ? *morvane::ParseSeed(*given.seedText) : morvane::ClockSeed();
     if (morvane::AsciiLowerCase(given.report) == "json")
         request.report = morvane::cli::ReportForm::Json;
-    request.plan = morvane::PlanBatch(batch);
-    if (!request.plan.problem.empty())
-        return UsageError(request.plan.problem);
-    options.format = request.plan.format;
     // A misspelt folder would otherwise find nothing without a word. Checked
     // here rather than by CLI11, whose check passes any name on Windows.
     for (const std::string& folder : given.textureFolders) {
@@ -192,6 +188,11 @@ std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request&
         if (!std::filesystem::is_directory(morvane::PathFromUtf8(folder), error))
             return UsageError("--texture-dir: " + folder + ": not a folder");
     }
+    // Planned after the checks that need no plan, as it walks the folders named.
+    request.plan = morvane::PlanBatch(batch);
+    if (!request.plan.problem.empty())
+        return UsageError(request.plan.problem);
+    options.format = request.plan.format;
     options.pictures = given.textures || !given.textureFolders.empty();
     options.pictureFolders = std::move(given.textureFolders);
     // The object itself is on standard output: no report line goes there.
