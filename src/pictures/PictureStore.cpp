@@ -1,14 +1,10 @@
-#include "conversion/TextureStore.h"
+#include "pictures/PictureStore.h"
 
 #include "image/ImageDecoding.h"
 #include "image/ImageEncoding.h"
 #include "image/PictureHeader.h"
-#include "system/FileChannels.h"
-#include "system/Utf8Paths.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace morvane {
 
@@ -16,17 +12,14 @@ namespace {
 
 // The header first, then no more of the file than its picture can take:
 // a hostile header or a large file that is no picture costs a few bytes.
-std::vector<std::uint8_t> ReadPicture(const std::string& path)
+std::vector<std::uint8_t> ReadPicture(const std::string& path, const PictureFiles& files)
 {
-    InputFile in(path);
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), error);
-    if (error)
-        throw SystemFailure(error, path);
+    std::uintmax_t size = 0;
+    const std::unique_ptr<InputChannel> in = files.Open(path, size);
     std::vector<std::uint8_t> bytes;
     const auto readTo = [&](std::uintmax_t end) {
         while (bytes.size() < end) {
-            const auto run = in.TakeRecords(1, static_cast<std::size_t>(end - bytes.size()));
+            const auto run = in->TakeRecords(1, static_cast<std::size_t>(end - bytes.size()));
             bytes.insert(bytes.end(), run.begin(), run.end());
         }
     };
@@ -34,15 +27,15 @@ std::vector<std::uint8_t> ReadPicture(const std::string& path)
     const std::uintmax_t end = std::min<std::uintmax_t>(size, InspectPicture(bytes).largestFile);
     bytes.reserve(static_cast<std::size_t>(end));
     readTo(end);
-    in.Close();
+    in->Close();
     return bytes;
 }
 
-EncodedPicture Encode(const std::string& source, PictureKind kind)
+EncodedPicture Encode(const std::string& source, PictureKind kind, const PictureFiles& files)
 {
     EncodedPicture picture;
     try {
-        const Image image = DecodeImage(ReadPicture(source));
+        const Image image = DecodeImage(ReadPicture(source, files));
         picture.transparency = TransparencyOf(image);
         picture.bytes = std::make_shared<const std::vector<std::uint8_t>>(
             kind == PictureKind::Png ? EncodePng(image) : EncodeTga(image));
@@ -56,12 +49,9 @@ EncodedPicture Encode(const std::string& source, PictureKind kind)
 
 } // namespace
 
-TextureStore::TextureStore(std::vector<std::string> folders, PictureKind kind)
-    : search_(std::move(folders)), kind_(kind)
-{
-}
+PictureStore::PictureStore(PictureKind kind, const PictureFiles& files) : kind_(kind), files_(files) {}
 
-EncodedPicture TextureStore::Encoded(const std::string& source)
+EncodedPicture PictureStore::Encoded(const std::string& source)
 {
     std::promise<EncodedPicture> promise;
     std::shared_future<EncodedPicture> picture;
@@ -75,7 +65,7 @@ EncodedPicture TextureStore::Encoded(const std::string& source)
     }
     if (picture.valid())
         return picture.get();
-    EncodedPicture encoded = Encode(source, kind_);
+    EncodedPicture encoded = Encode(source, kind_, files_);
     promise.set_value(encoded);
     return encoded;
 }
