@@ -529,28 +529,35 @@ TEST(Cli, AnOutputFolderKeepsTheRulesOfTheObjects)
 }
 
 // "-o -" writes the object to standard output and "-" reads the model from
-// standard input, the same bytes as through files.
+// standard input, the same bytes as through files but for the model's name.
 TEST(Cli, StandardStreams)
 {
     TempDir dir;
     WriteFile(dir / "car.gmt", BuildGmt(Model(2)));
-    for (const char* format : {"lwo", "gltf"}) {
-        const std::vector<std::string> common = {"--seed", "3", "--format", format};
+    for (const Format format : {Format::Lwo, Format::Gltf}) {
+        const std::string name(TraitsOf(format).name);
+        // A glTF object names its node and mesh after the model, which has
+        // no name on standard input.
+        const auto expected = [&](std::string_view model) {
+            return test::WriteAs(format, *test::ReadModel(Model(2)), RandomGenerator::DeriveSeed(3, 0), model)
+                .object;
+        };
+        const std::vector<std::string> common = {"--seed", "3", "--format", name};
         std::vector<std::string> toFile = common;
         toFile.insert(toFile.end(), {"-o", "file.bin", "car.gmt"});
-        ASSERT_EQ(Cli(dir.Path(), toFile).status, 0) << format;
+        ASSERT_EQ(Cli(dir.Path(), toFile).status, 0) << name;
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "file.bin"), expected("car"))) << name;
         std::vector<std::string> toOutput = common;
         toOutput.insert(toOutput.end(), {"-o", "-", "car.gmt"});
         const CliRun out = Cli(dir.Path(), toOutput);
         EXPECT_EQ(out.status, 0) << out.err;
         EXPECT_EQ(out.err, "");
-        EXPECT_TRUE(SameBytes(ByteVector(out.out.begin(), out.out.end()), ReadFile(dir / "file.bin")))
-            << format;
+        EXPECT_TRUE(SameBytes(ByteVector(out.out.begin(), out.out.end()), expected("car"))) << name;
         std::vector<std::string> fromInput = common;
         fromInput.insert(fromInput.end(), {"-q", "-o", "in.bin", "-"});
         const CliRun in = Cli(dir.Path(), fromInput, "", "", dir / "car.gmt");
         EXPECT_EQ(in.status, 0) << in.err;
-        EXPECT_TRUE(SameBytes(ReadFile(dir / "in.bin"), ReadFile(dir / "file.bin"))) << format;
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "in.bin"), expected(""))) << name;
     }
     const CliRun cut = Cli(dir.Path(), {"-o", "x.lwo", "-"});
     EXPECT_EQ(cut.status, 1);
@@ -978,7 +985,7 @@ TEST(Cli, InputsThatShareAnObjectConvertInBatchOrder)
     EXPECT_EQ(obj.err, Native("morvane-cli: warning: ./car.GMT and ./car.gmt both write ./car.obj; "
                               "the later one replaces the earlier.\n"));
     const test::Written later =
-        test::WriteAs(Format::Obj, *test::ReadModel(Model(0)), RandomGenerator::DeriveSeed(3, 1), "car.mtl");
+        test::WriteAs(Format::Obj, *test::ReadModel(Model(0)), RandomGenerator::DeriveSeed(3, 1), "car");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "obj/car.obj"), later.object));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "obj/car.mtl"), later.library));
 }
@@ -1363,8 +1370,8 @@ TEST(Cli, WritesObjAndGltfAlike)
                 names.push_back(Numbered(i, extension.c_str()).substr(1));
             const auto tables = test::ReadModel(Model(i));
             const std::string library = Numbered(i, ".mtl").substr(1);
-            const test::Written expected =
-                test::WriteAs(row.value, *tables, RandomGenerator::DeriveSeed(3, i), library);
+            const test::Written expected = test::WriteAs(
+                row.value, *tables, RandomGenerator::DeriveSeed(3, i), Numbered(i, "").substr(1));
             const std::string object = Numbered(i, row.outputs.back().c_str());
             EXPECT_TRUE(SameBytes(ReadFile(dir / "one" + object), expected.object)) << object;
             EXPECT_TRUE(SameBytes(ReadFile(dir / "two" + object), expected.object)) << object;
@@ -1485,6 +1492,11 @@ TEST(CliTextures, GltfFilesEmbedEachPictureOnce)
     EXPECT_EQ(count("\"alphaMode\":\"BLEND\""), 1u) << glb.json;
     EXPECT_EQ(count("\"alphaMode\":\"MASK\""), 1u) << glb.json;
     EXPECT_EQ(count("\"baseColorFactor\":[1,1,1,1]"), 4u) << glb.json;
+    // The node and the mesh are the model's; each image is named as the
+    // picture its first group shows, as OBJ would deliver it.
+    EXPECT_EQ(count("{\"name\":\"car\","), 2u) << glb.json;
+    for (const char* image : {"Body_Paint.png", "glass.png", "decal.png", "tyre.TGA"})
+        EXPECT_EQ(count(std::string("{\"name\":\"") + image + "\","), 1u) << image << glb.json;
     EXPECT_EQ(dir.Names(),
               (std::vector<std::string>{"body_paint.DDS", "car.glb", "car.gmt", "decal.dds", "tex"}));
 }

@@ -22,13 +22,21 @@ void CheckLibraryName(std::string_view name)
         throw InOutFailure(InOutFailure::kInvalidFilename);
 }
 
-// Writes the object of `tables` to `output`, never through a link to
-// `source`, the model it was read from, when that is a file. Returns the
-// files put in place, the object first.
+// What the object of a model is written from, beside its tables.
+struct ObjectSource {
+    // The model's file, when it is one: no link may lead from the object to it.
+    const InputFile* file;
+    // The name the model goes by in a glTF object.
+    std::string_view name;
+    const ImageNames& images;
+    const GroupPictures* pictures;
+};
+
+// Writes the object of `tables` to `output`, never through a link to the
+// model it was read from. Returns the files put in place, the object first.
 std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& random,
                                      const FileCalls& calls, Format format, const std::string& output,
-                                     const InputFile* source, const ImageNames& names,
-                                     const GroupPictures* pictures)
+                                     const ObjectSource& model)
 {
     if (output == kStandardStream) {
         // An OBJ object names its library, a second file.
@@ -36,9 +44,9 @@ std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& 
             throw InOutFailure(InOutFailure::kInvalidFilename);
         StandardOutput out{std::string(kStandardStream)};
         if (format == Format::Gltf)
-            WriteGltfFile(tables, out, random, names, pictures);
+            WriteGltfFile(tables, out, random, model.images, model.pictures, model.name);
         else
-            WriteLwoFile(tables, out, random, names);
+            WriteLwoFile(tables, out, random, model.images);
         out.Commit();
         return {};
     }
@@ -46,23 +54,23 @@ std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& 
         const std::string libraryPath = LibraryBeside(output);
         const std::string library = FileNameOf(libraryPath);
         CheckLibraryName(library);
-        OutputFile object(output, calls, source);
-        OutputFile materials(libraryPath, calls, source);
+        OutputFile object(output, calls, model.file);
+        OutputFile materials(libraryPath, calls, model.file);
         // One file cannot hold both: the library would replace the object.
         if (OutputFile::SameTarget(object, materials))
             throw InOutFailure(InOutFailure::kAccessDenied);
         WriteObjFile(tables, object, library);
-        WriteMtlFile(tables, materials, random, names, pictures);
+        WriteMtlFile(tables, materials, random, model.images, model.pictures);
         // Both go into place at once, for a failure and an interrupt alike:
         // never a new library beside an earlier object, nor the reverse.
         OutputFile::CommitTogether({&materials, &object});
         return {output, libraryPath};
     }
-    OutputFile out(output, calls, source);
+    OutputFile out(output, calls, model.file);
     if (format == Format::Gltf)
-        WriteGltfFile(tables, out, random, names, pictures);
+        WriteGltfFile(tables, out, random, model.images, model.pictures, model.name);
     else
-        WriteLwoFile(tables, out, random, names);
+        WriteLwoFile(tables, out, random, model.images);
     out.Commit();
     return {output};
 }
@@ -117,9 +125,10 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
         result.pictures = std::move(delivered.delivered);
         result.warnings = std::move(delivered.warnings);
     }
-    result.files =
-        WriteObject(tables, random, options.calls, options.format, result.output, file ? &*file : nullptr,
-                    names, pictures != nullptr ? &delivered.groups : nullptr);
+    const std::string name = ModelName(path);
+    result.files = WriteObject(
+        tables, random, options.calls, options.format, result.output,
+        {file ? &*file : nullptr, name, names, pictures != nullptr ? &delivered.groups : nullptr});
     for (const DeliveredPicture& picture : result.pictures) {
         if (!picture.file.empty())
             result.files.push_back(picture.file);
