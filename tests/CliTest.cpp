@@ -427,8 +427,12 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {"-o", "-", "--format", "obj", "a.gmt"},        // OBJ is two files
         {"-o", "-", "a.gmt", "a.gmt"},                  // one object on standard output
         {"-o", "a.gmt", "a.gmt", "a.gmt"},              // several models need a folder
-        {"-"},                                          // standard input without -o
-        {"-o", "out/", "-", "a.gmt"},                   // standard input is a model alone
+        {"-o", "a.glb", "a.gmt", "a.gmt"},              // and a name with an object's extension is none
+        {"-o", "A.OBJ", "."},                           // nor for a folder's models
+        {"-o", "", "a.gmt"},                            // a script's -o "$OUT" with OUT unset
+        {"--output=", "a.gmt"},
+        {"-"},                        // standard input without -o
+        {"-o", "out/", "-", "a.gmt"}, // standard input is a model alone
         {"--report", "xml", "a.gmt"},
         {"--report", "json", "-o", "-", "a.gmt"}, // the report and the object on standard output
     };
@@ -468,7 +472,8 @@ TEST(Cli, OutputOptionPlacesTheObjects)
         {".", {"--format", "gltf", "-o", "car.bin", "game/c.gmt"}, {"car.bin"}},
         {".", {"--format", "obj", "-o", "car", "game/c.gmt"}, {"car", "car.mtl"}},
         {".", {"-o", "made", "game/c.gmt"}, {"made/c.lwo"}}, // an existing folder
-        {".", {"-o", "new/", "game/c.gmt"}, {"new/c.lwo"}},  // a folder by its separator
+        {".", {"-o", "made.glb", "game/c.gmt", "game/cars/a.gmt"}, {"made.glb/a.lwo", "made.glb/c.lwo"}},
+        {".", {"-o", "new/", "game/c.gmt"}, {"new/c.lwo"}}, // a folder by its separator
         {".",
          {"-o", "new", "game/c.gmt", "game/cars"},
          {"new/c.lwo", "new/cars/a.lwo", "new/cars/sub/b.lwo"}},
@@ -483,6 +488,7 @@ TEST(Cli, OutputOptionPlacesTheObjects)
         TempDir dir;
         fs::create_directories(dir / "game/cars/sub");
         fs::create_directory(dir / "made");
+        fs::create_directory(dir / "made.glb");
         for (std::size_t i = 0; i < models.size(); ++i)
             WriteFile(dir / models[i], BuildGmt(Model(i)));
         std::vector<std::string> args = {"--seed", "6"};

@@ -97,7 +97,7 @@ struct Request {
 // The command line as CLI11 reads it, before it is checked.
 struct GivenOptions {
     std::vector<std::string> named;
-    std::string output;
+    std::optional<std::string> output;
     std::optional<std::string> seedText;
     std::string format = "lwo";
     std::string report = "text";
