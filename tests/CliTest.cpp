@@ -534,6 +534,45 @@ TEST(Cli, AnOutputFolderKeepsTheRulesOfTheObjects)
     EXPECT_FALSE(fs::exists(dir / "none")) << "a folder is made only for an object";
 }
 
+// An object that -o sends elsewhere never takes its model's place, however
+// its path spells the model: the files' identities decide, before anything
+// is written. (Beside its model, a model with its object's name is replaced
+// by its own conversion.)
+TEST(Cli, AnOutputThatIsTheModelIsRefused)
+{
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    for (const char* model : {"car.gmt", "car.lwo", "car.mtl"})
+        WriteFile(dir / model, BuildGmt(Model(0)));
+    struct Row {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const auto denied = [](const std::string& model, const std::string&) {
+        return "morvane-cli: " + model + ": File access denied.\n";
+    };
+    std::vector<Row> rows = {
+        {{"--format", "lwo", "-o", "car.gmt", "car.gmt"}, denied("car.gmt", "car.gmt")},
+        {{"--format", "lwo", "-o", "./car.gmt", "car.gmt"}, denied("car.gmt", "./car.gmt")},
+        {{"--format", "gltf", "-o", dir / "car.gmt", "car.gmt"}, denied("car.gmt", dir / "car.gmt")},
+        {{"--format", "obj", "-o", "sub/../car.gmt", "car.gmt"}, denied("car.gmt", "sub/../car.gmt")},
+        {{"-o", ".", "car.lwo"}, denied("car.lwo", Native("./car.lwo"))}, // a folder that holds it
+        {{"-o", "car.obj", "car.mtl"}, denied("car.mtl", "car.obj")},     // the OBJ object's library
+    };
+    if (WindowsProgram())
+        rows.push_back({{"--format", "lwo", "-o", "CAR.GMT", "car.gmt"}, denied("car.gmt", "CAR.GMT")});
+    for (const Row& row : rows) {
+        const CliRun run = Cli(dir.Path(), row.args);
+        EXPECT_EQ(run.status, 1) << row.line;
+        EXPECT_EQ(run.err, row.line);
+        for (const char* model : {"car.gmt", "car.lwo", "car.mtl"})
+            EXPECT_TRUE(SameBytes(ReadFile(dir / model), BuildGmt(Model(0))))
+                << model << " after " << row.line;
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo", "car.mtl", "sub"}))
+            << row.line;
+    }
+}
+
 // "-o -" writes the object to standard output and "-" reads the model from
 // standard input, the same bytes as through files but for the model's name.
 TEST(Cli, StandardStreams)

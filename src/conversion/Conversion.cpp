@@ -4,6 +4,7 @@
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
 #include "obj/ObjWriter.h"
+#include "system/FileIdentity.h"
 #include "system/Streams.h"
 #include "system/Utf8Paths.h"
 
@@ -75,6 +76,17 @@ std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& 
     return {output};
 }
 
+// Refuses an object at `output`, or an OBJ object's library beside it, that
+// is the model at `model` by another path: the files' identities decide,
+// however the paths spell them.
+void RefuseToReplaceTheModel(const std::string& model, const std::string& output, Format format)
+{
+    const std::optional<FileIdentity> source = IdentifyExisting(model);
+    const auto isModel = [&](const std::string& path) { return source && IdentifyExisting(path) == source; };
+    if (isModel(output) || (format == Format::Obj && isModel(LibraryBeside(output))))
+        throw InOutFailure(InOutFailure::kAccessDenied);
+}
+
 // Makes the folders on the way to `object` that are missing.
 void MakeFoldersFor(const std::string& object)
 {
@@ -113,6 +125,10 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
     report(Stage::Writing);
     ConversionResult result;
     result.output = ownDestination ? destination.object : OutputPath(path, options.format);
+    // An object sent elsewhere never takes its model's place; beside it, a
+    // model with the name of its object is replaced by its own conversion.
+    if (ownDestination && file)
+        RefuseToReplaceTheModel(path, result.output, options.format);
     if (destination.makeFolders)
         MakeFoldersFor(result.output);
     // One plan of the image names, which the object and its pictures share.
