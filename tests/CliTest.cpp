@@ -276,8 +276,8 @@ TEST(Cli, QuietPrintsNothingForFilesThatConvert)
 
 // --report json: a JSON object per model attempted, in batch order, on
 // standard output and nothing else there, -q or not; warnings and failures
-// also keep their lines on standard error. A byte of a path that is not
-// UTF-8 is U+FFFD.
+// also keep their lines on standard error. A failure to write names the
+// object. A byte of a path that is not UTF-8 is U+FFFD.
 TEST(Cli, JsonReportSaysWhatWasWritten)
 {
     TempDir dir;
@@ -289,7 +289,9 @@ TEST(Cli, JsonReportSaysWhatWasWritten)
     WriteFile(dir / "car.gmt", BuildGmt(car));
     WriteFile(dir / "livery.dds", test::OneBitAlphaDxt1());
     WriteFile(dir / "bad.gmt", Truncated());
-    std::vector<std::string> models = {"bad.gmt", "car.gmt"};
+    WriteFile(dir / "taken.gmt", BuildGmt(Model(0)));
+    fs::create_directory(dir / "taken.obj");
+    std::vector<std::string> models = {"bad.gmt", "car.gmt", "taken.gmt"};
     std::string latin1Line;
     if (!WindowsProgram()) {
         GmtModel plain = Model(0);
@@ -311,10 +313,15 @@ TEST(Cli, JsonReportSaysWhatWasWritten)
               "{\"input\":\"car.gmt\",\"status\":\"converted\",\"object\":\"car.obj\","
               "\"files\":[\"car.obj\",\"car.mtl\",\"livery.png\"],"
               "\"pictures\":[{\"source\":\"livery.dds\",\"file\":\"livery.png\"}],"
-              "\"points\":6,\"triangles\":2,\"surfaces\":2,\"warnings\":[\"tyre.dds: not found\"]}\n" +
+              "\"points\":6,\"triangles\":2,\"surfaces\":2,\"warnings\":[\"tyre.dds: not found\"]}\n"
+              "{\"input\":\"taken.gmt\",\"status\":\"failed\",\"object\":\"taken.obj\","
+              "\"failure\":\"File access denied.\"}\n" +
                   latin1Line);
-    EXPECT_EQ(run.err, "morvane-cli: bad.gmt: Read beyond end of file.\n"
-                       "morvane-cli: warning: car.gmt: tyre.dds: not found\n");
+    EXPECT_EQ(run.err,
+              "morvane-cli: bad.gmt: Read beyond end of file.\n"
+              "morvane-cli: warning: car.gmt: tyre.dds: not found\n"
+              "morvane-cli: taken.gmt -> taken.obj: File access denied.\n"
+              "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n");
 
     // An embedded picture has its source and no file.
     const CliRun gltf = Cli(dir.Path(), {"--report", "json", "--textures", "--format", "gltf", "car.gmt"});
@@ -341,7 +348,10 @@ TEST(Cli, FailureLines)
         {"missing.gmt", "morvane-cli: missing.gmt: File not found.\n"},
         {"nofolder/x.gmt", "morvane-cli: nofolder/x.gmt: Invalid filename.\n"},
         {"range.gmt", "morvane-cli: range.gmt: Range check error.\n"},
-        {"taken.gmt", "morvane-cli: taken.gmt: File access denied.\n"},
+        // A failure to write names the object, once the model is read.
+        {"taken.gmt",
+         "morvane-cli: taken.gmt -> taken.lwo: File access denied.\n"
+         "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n"},
     };
     for (const Case& c : cases) {
         const CliRun run = Cli(dir.Path(), {c.path});
@@ -352,14 +362,18 @@ TEST(Cli, FailureLines)
 }
 
 // An object that cannot be replaced, or a folder where no file can be
-// created, fails with "File access denied" and changes nothing. Root may
-// write anywhere, so as root the command line runs as the user nobody. A
-// Windows program sees a file without write bits as read-only, which refuses
-// even root, and a folder's read-only attribute refuses nothing.
+// created, fails with "File access denied" and changes nothing. The failure
+// names the object, and a batch that could not write beside its models says
+// once that -o writes elsewhere. Root may write anywhere, so as root the
+// command line runs as the user nobody. A Windows program sees a file
+// without write bits as read-only, which refuses even root, and a folder's
+// read-only attribute refuses nothing.
 TEST(Cli, ReadOnlyObjectOrFolderIsAccessDenied)
 {
     TempDir dir;
     std::string prefix;
+    fs::create_directories(dir / "game/out");
+    WriteFile(dir / "game/van.gmt", BuildGmt(Model(1)));
     if (!WindowsProgram()) {
         const std::optional<std::string> as = AsAnotherUserThanRoot(dir);
         if (!as)
@@ -374,19 +388,34 @@ TEST(Cli, ReadOnlyObjectOrFolderIsAccessDenied)
     CliRun run = Cli(dir.Path(), {"car.gmt"}, prefix);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "morvane-cli: car.gmt: File access denied.\n");
+    EXPECT_EQ(run.err,
+              "morvane-cli: car.gmt -> car.lwo: File access denied.\n"
+              "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n");
     EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo", "game"}));
 
     ASSERT_EQ(::chmod((dir / "car.lwo").c_str(), 0644), 0);
     fs::remove(dir / "car.lwo");
     if (!WindowsProgram()) {
-        ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-        run = Cli(dir.Path(), {"car.gmt"}, prefix);
-        ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+        fs::copy_file(dir / "car.gmt", dir / "game/car.gmt");
+        ASSERT_EQ(::chmod((dir / "game").c_str(), 0555), 0);
+        run = Cli(dir / "game", {"-k", "car.gmt", "van.gmt"}, prefix);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "morvane-cli: car.gmt: File access denied.\n");
-        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt"}));
+        EXPECT_EQ(run.err,
+                  "morvane-cli: car.gmt -> car.lwo: File access denied.\n"
+                  "morvane-cli: van.gmt -> van.lwo: File access denied.\n"
+                  "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n");
+        EXPECT_EQ(dir.Names("game"), (std::vector<std::string>{"car.gmt", "out", "van.gmt"}));
+        // An output folder that refuses them is no reason to write elsewhere.
+        ASSERT_EQ(::chmod((dir / "game/out").c_str(), 0555), 0);
+        run = Cli(dir / "game", {"-k", "-o", "out", "car.gmt", "van.gmt"}, prefix);
+        EXPECT_EQ(run.err, "morvane-cli: car.gmt -> out/car.lwo: File access denied.\n"
+                           "morvane-cli: van.gmt -> out/van.lwo: File access denied.\n");
+        ASSERT_EQ(::chmod((dir / "game/out").c_str(), 0755), 0);
+        run = Cli(dir / "game", {"-k", "-o", "out", "car.gmt", "van.gmt"}, prefix);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(dir.Names("game/out"), (std::vector<std::string>{"car.lwo", "van.lwo"}));
+        ASSERT_EQ(::chmod((dir / "game").c_str(), 0755), 0);
     }
 
     // The input needs only to be readable.
@@ -548,8 +577,8 @@ TEST(Cli, AnOutputThatIsTheModelIsRefused)
         std::vector<std::string> args;
         std::string line;
     };
-    const auto denied = [](const std::string& model, const std::string&) {
-        return "morvane-cli: " + model + ": File access denied.\n";
+    const auto denied = [](const std::string& model, const std::string& object) {
+        return "morvane-cli: " + model + " -> " + object + ": File access denied.\n";
     };
     std::vector<Row> rows = {
         {{"--format", "lwo", "-o", "car.gmt", "car.gmt"}, denied("car.gmt", "car.gmt")},
@@ -1119,7 +1148,9 @@ TEST(Cli, WindowsLinksAndLetterCase)
     fs::create_symlink("van.gmt", dir / "van.lwo");
     const CliRun run = Cli(dir.Path(), {"-k", "--seed", "4", "car.gmt", "van.gmt"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "morvane-cli: van.gmt: File access denied.\n");
+    EXPECT_EQ(run.err,
+              "morvane-cli: van.gmt -> van.lwo: File access denied.\n"
+              "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n");
     EXPECT_TRUE(fs::is_symlink(dir / "car.lwo"));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "other.lwo"), ExpectedAt(Model(0), 4, 0)));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "van.gmt"), BuildGmt(Model(1))));
@@ -1311,7 +1342,7 @@ TEST(Cli, AFileSizeLimitFailsTheFile)
     WriteFile(dir / "car.lwo", old);
     const CliRun run = Cli(dir.Path(), {"car.gmt"}, "ulimit -f 2; ");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "morvane-cli: car.gmt: I/O error 27.\n");
+    EXPECT_EQ(run.err, "morvane-cli: car.gmt -> car.lwo: I/O error 27.\n");
     EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
 }

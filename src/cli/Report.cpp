@@ -68,6 +68,12 @@ std::string TextLine(const FileOutcome& outcome)
            std::to_string(r.triangles) + " triangles, " + std::to_string(r.surfaces) + " surfaces)";
 }
 
+std::string FailureLine(const FileOutcome& outcome)
+{
+    const std::string object = outcome.object.empty() ? "" : " -> " + outcome.object;
+    return outcome.input + object + ": " + Sentence(outcome.failure);
+}
+
 std::string JsonLine(const FileOutcome& outcome)
 {
     MemoryOutput out;
@@ -75,10 +81,13 @@ std::string JsonLine(const FileOutcome& outcome)
     json.BeginObject();
     Text(json, "input", outcome.input);
     Text(json, "status", outcome.result ? "converted" : "failed");
-    if (outcome.result)
+    if (outcome.result) {
         Converted(json, *outcome.result);
-    else
+    } else {
+        if (!outcome.object.empty())
+            Text(json, "object", outcome.object);
         Text(json, "failure", Sentence(outcome.failure));
+    }
     json.EndObject();
     const std::vector<std::uint8_t>& bytes = out.Bytes();
     return std::string(bytes.begin(), bytes.end());

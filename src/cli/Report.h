@@ -16,12 +16,18 @@ enum class ReportForm { Text, Json };
 // that converted.
 std::string TextLine(const FileOutcome& outcome);
 
+// "car.gmt: Read beyond end of file.", for a model that failed, or
+// "car.gmt -> out/car.lwo: File access denied." for one whose object could
+// not be written.
+std::string FailureLine(const FileOutcome& outcome);
+
 // The outcome as one JSON object: "input" and "status" ("converted" or
 // "failed"); for a converted model "object", "files" (every file put in
 // place), "pictures" (each with its "source" and, beside the object, its
 // "file"), "points", "triangles", "surfaces" and "warnings"; for a failed
-// one "failure", as its line on standard error gives it. A byte of a path
-// that is not UTF-8 is written as U+FFFD.
+// one "failure", as its line on standard error gives it, and "object" when
+// the object could not be written. A byte of a path that is not UTF-8 is
+// written as U+FFFD.
 std::string JsonLine(const FileOutcome& outcome);
 
 // The report's lines, each written out at once. A closed standard output

@@ -28,11 +28,6 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr std::size_t kMaxJobs = 256;
 
-void PrintFailure(const std::string& path, const std::string& message)
-{
-    std::cerr << kProgram << ": " << path << ": " << morvane::Sentence(message) << '\n';
-}
-
 // A counter on standard error, redrawn after a carriage return and wiped
 // with spaces, which every terminal and console understands.
 class Progress {
@@ -243,6 +238,7 @@ int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request
                      const morvane::ConsoleSession& console)
 {
     morvane::cli::ReportOutput out;
+    bool refused = false; // an object denied its place beside its model
     Progress progress(batch.size(), request.quiet, console);
     progress.Show(0);
     const std::size_t failures = morvane::RunBatch(
@@ -252,7 +248,9 @@ int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request
                 for (const std::string& warning : outcome.result->warnings)
                     std::cerr << kProgram << ": warning: " << outcome.input << ": " << warning << '\n';
             } else {
-                PrintFailure(outcome.input, outcome.failure);
+                std::cerr << kProgram << ": " << morvane::cli::FailureLine(outcome) << '\n';
+                refused = refused ||
+                          (!outcome.object.empty() && outcome.code == morvane::InOutFailure::kAccessDenied);
             }
             if (request.report == morvane::cli::ReportForm::Json)
                 out.Line(morvane::cli::JsonLine(outcome));
@@ -260,6 +258,11 @@ int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request
                 out.Line(morvane::cli::TextLine(outcome));
             progress.Show(position + 1);
         });
+    progress.Clear();
+    // Said once, however many objects were refused: a read-only game folder
+    // is the usual reason.
+    if (refused && request.plan.placement == morvane::Placement::Beside)
+        std::cerr << kProgram << ": hint: -o FOLDER writes the objects elsewhere than beside their models.\n";
     return failures == 0 && !out.Failed() ? 0 : kExitFailed;
 }
 
