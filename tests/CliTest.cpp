@@ -255,6 +255,12 @@ TEST(Cli, ConvertsOneFileAndPrintsOneLine)
     EXPECT_EQ(full.status, 0);
     EXPECT_EQ(full.out,
               dir / "model.x" + " -> " + dir / "mod.lwo" + " (7 points, 3 triangles, 2 surfaces)\n");
+
+    // One of a kind is no plural.
+    GmtModel single;
+    single.groups = {test::StripGroup(3)};
+    WriteFile(dir / "one.gmt", BuildGmt(single));
+    EXPECT_EQ(Cli(dir.Path(), {"one.gmt"}).out, "one.gmt -> one.lwo (3 points, 1 triangle, 1 surface)\n");
 }
 
 TEST(Cli, QuietPrintsNothingForFilesThatConvert)
@@ -271,13 +277,16 @@ TEST(Cli, QuietPrintsNothingForFilesThatConvert)
     run = Cli(dir.Path(), {"--quiet", "--keep-going", "a.gmt", "bad.gmt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "morvane-cli: bad.gmt: Read beyond end of file.\n") << "failures are still reported";
+    EXPECT_EQ(run.err, "morvane-cli: bad.gmt: Read beyond end of file.\n"
+                       "morvane-cli: 1 converted, 1 failed\n")
+        << "failures and the summary are still reported";
 }
 
 // --report json: a JSON object per model attempted, in batch order, on
 // standard output and nothing else there, -q or not; warnings and failures
-// also keep their lines on standard error. A failure to write names the
-// object. A byte of a path that is not UTF-8 is U+FFFD.
+// also keep their lines on standard error, and the batch its summary. A
+// failure to write names the object. A byte of a path that is not UTF-8 is
+// U+FFFD.
 TEST(Cli, JsonReportSaysWhatWasWritten)
 {
     TempDir dir;
@@ -317,11 +326,13 @@ TEST(Cli, JsonReportSaysWhatWasWritten)
               "{\"input\":\"taken.gmt\",\"status\":\"failed\",\"object\":\"taken.obj\","
               "\"failure\":\"File access denied.\"}\n" +
                   latin1Line);
-    EXPECT_EQ(run.err,
-              "morvane-cli: bad.gmt: Read beyond end of file.\n"
-              "morvane-cli: warning: car.gmt: tyre.dds: not found\n"
-              "morvane-cli: taken.gmt -> taken.obj: File access denied.\n"
-              "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n");
+    EXPECT_EQ(run.err, "morvane-cli: bad.gmt: Read beyond end of file.\n"
+                       "morvane-cli: warning: car.gmt: tyre.dds: not found\n"
+                       "morvane-cli: taken.gmt -> taken.obj: File access denied.\n"
+                       "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n"
+                       "morvane-cli: " +
+                           std::string(latin1Line.empty() ? "1" : "2") +
+                           " converted, 2 failed; 1 picture delivered, 1 not found\n");
 
     // An embedded picture has its source and no file.
     const CliRun gltf = Cli(dir.Path(), {"--report", "json", "--textures", "--format", "gltf", "car.gmt"});
@@ -404,13 +415,15 @@ TEST(Cli, ReadOnlyObjectOrFolderIsAccessDenied)
         EXPECT_EQ(run.err,
                   "morvane-cli: car.gmt -> car.lwo: File access denied.\n"
                   "morvane-cli: van.gmt -> van.lwo: File access denied.\n"
-                  "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n");
+                  "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n"
+                  "morvane-cli: 0 converted, 2 failed\n");
         EXPECT_EQ(dir.Names("game"), (std::vector<std::string>{"car.gmt", "out", "van.gmt"}));
         // An output folder that refuses them is no reason to write elsewhere.
         ASSERT_EQ(::chmod((dir / "game/out").c_str(), 0555), 0);
         run = Cli(dir / "game", {"-k", "-o", "out", "car.gmt", "van.gmt"}, prefix);
         EXPECT_EQ(run.err, "morvane-cli: car.gmt -> out/car.lwo: File access denied.\n"
-                           "morvane-cli: van.gmt -> out/van.lwo: File access denied.\n");
+                           "morvane-cli: van.gmt -> out/van.lwo: File access denied.\n"
+                           "morvane-cli: 0 converted, 2 failed\n");
         ASSERT_EQ(::chmod((dir / "game/out").c_str(), 0755), 0);
         run = Cli(dir / "game", {"-k", "-o", "out", "car.gmt", "van.gmt"}, prefix);
         EXPECT_EQ(run.status, 0) << run.err;
@@ -554,7 +567,8 @@ TEST(Cli, AnOutputFolderKeepsTheRulesOfTheObjects)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "morvane-cli: warning: x/car.gmt and y/car.gmt both write " + Native("out/car.lwo") +
                            "; the later one replaces the earlier.\n"
-                           "morvane-cli: cut.gmt: Read beyond end of file.\n");
+                           "morvane-cli: cut.gmt: Read beyond end of file.\n"
+                           "morvane-cli: 2 converted, 1 failed\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "out/car.lwo"), ExpectedAt(Model(1), 2, 1)));
     EXPECT_EQ(dir.Names("out"), std::vector<std::string>{"car.lwo"});
 
@@ -684,7 +698,8 @@ TEST(Cli, AFolderWithoutModelsFails)
     WriteFile(dir / "a.gmt", BuildGmt(Model(0)));
     const CliRun run = Cli(dir.Path(), {"-k", "-j", "1", "empty", "a.gmt"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "morvane-cli: empty: no GTR models (.gmt) found.\n");
+    EXPECT_EQ(run.err, "morvane-cli: empty: no GTR models (.gmt) found.\n"
+                       "morvane-cli: 1 converted, 1 failed\n");
     EXPECT_EQ(run.out, "a.gmt -> a.lwo (7 points, 3 triangles, 2 surfaces)\n");
 }
 
@@ -753,7 +768,8 @@ TEST(Cli, FirstFailureEndsTheBatch)
     const CliRun run = Cli(dir.Path(), {"-j", "1", "a.gmt", "b.gmt", "c.gmt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "a.gmt -> a.lwo (7 points, 3 triangles, 2 surfaces)\n");
-    EXPECT_EQ(run.err, "morvane-cli: b.gmt: Read beyond end of file.\n");
+    EXPECT_EQ(run.err, "morvane-cli: b.gmt: Read beyond end of file.\n"
+                       "morvane-cli: 1 converted, 1 failed, 1 not started\n");
     EXPECT_TRUE(fs::exists(dir / "a.lwo"));
     EXPECT_FALSE(fs::exists(dir / "b.lwo"));
     EXPECT_FALSE(fs::exists(dir / "c.lwo")) << "the third file is untouched";
@@ -771,7 +787,8 @@ TEST(Cli, KeepGoingConvertsTheRest)
         EXPECT_EQ(run.out, "a.gmt -> a.lwo (7 points, 3 triangles, 2 surfaces)\n"
                            "c.gmt -> c.lwo (8 points, 4 triangles, 2 surfaces)\n");
         EXPECT_EQ(run.err, "morvane-cli: b.gmt: Read beyond end of file.\n"
-                           "morvane-cli: missing.gmt: File not found.\n");
+                           "morvane-cli: missing.gmt: File not found.\n"
+                           "morvane-cli: 2 converted, 2 failed\n");
         EXPECT_TRUE(SameBytes(ReadFile(dir / "c.lwo"), ExpectedAt(Model(1), 5, 3))) << "c is at position 3";
     }
 }
@@ -794,7 +811,7 @@ TEST(Cli, FoldersGiveTheirGmtFilesInSortedOrder)
                               "in/b.GMT -> in/b.lwo (8 points, 4 triangles, 2 surfaces)\n"
                               "in/sub/A.gmt -> in/sub/A.lwo (10 points, 6 triangles, 2 surfaces)\n"
                               "in/sub/c.Gmt -> in/sub/c.lwo (9 points, 5 triangles, 2 surfaces)\n"));
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "morvane-cli: 4 converted, 0 failed\n");
     EXPECT_FALSE(fs::exists(dir / "in/d.lwo"));
     EXPECT_FALSE(fs::exists(dir / "in/e.g.lwo"));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "in/sub/A.lwo"), ExpectedAt(Model(3), 9, 2)));
@@ -875,7 +892,6 @@ TEST(Cli, ParallelWorkersWriteTheSameBytes)
         WriteFile(dir / "stop" + Numbered(i, ".gmt"), i == 4 ? Truncated() : BuildGmt(Model(i % 5)));
     const CliRun stop = Cli(dir / "stop", {"--seed", "7", "-j", "2", "."});
     EXPECT_EQ(stop.status, 1);
-    EXPECT_EQ(stop.err, Native("morvane-cli: ./m4.gmt: Read beyond end of file.\n"));
     std::istringstream lines(stop.out);
     std::string line;
     std::size_t reported = 0;
@@ -888,6 +904,10 @@ TEST(Cli, ParallelWorkersWriteTheSameBytes)
         ++reported;
     }
     EXPECT_GE(reported, 4u) << "the files before the failure";
+    EXPECT_EQ(stop.err, Native("morvane-cli: ./m4.gmt: Read beyond end of file.\n") +
+                            "morvane-cli: " + std::to_string(reported) + " converted, 1 failed, " +
+                            std::to_string(8 - reported) + " not started\n")
+        << "the summary counts what was reported";
     for (std::size_t i = 0; i < 9; ++i) {
         const bool wasReported = i < 4 || (i > 4 && i <= reported);
         EXPECT_EQ(fs::exists(dir / "stop" + Numbered(i, ".lwo")), wasReported) << "m" << i;
@@ -1035,7 +1055,8 @@ TEST(Cli, InputsThatShareAnObjectConvertInBatchOrder)
     for (const CliRun* run : {&one, &two}) {
         EXPECT_EQ(run->status, 0);
         EXPECT_EQ(run->err, Native("morvane-cli: warning: ./car.GMT and ./car.gmt both write ./car.lwo; "
-                                   "the later one replaces the earlier.\n"));
+                                   "the later one replaces the earlier.\n") +
+                                "morvane-cli: 3 converted, 0 failed\n");
     }
     EXPECT_EQ(two.out, one.out);
     for (const char* name : {"one", "two"}) {
@@ -1047,7 +1068,8 @@ TEST(Cli, InputsThatShareAnObjectConvertInBatchOrder)
     const CliRun twice = Cli(dir / "one", {"--seed", "4", "-j", "2", "z.gmt", "./z.gmt"});
     EXPECT_EQ(twice.status, 0);
     EXPECT_EQ(twice.err, "morvane-cli: warning: z.gmt and ./z.gmt both write ./z.lwo; "
-                         "the later one replaces the earlier.\n");
+                         "the later one replaces the earlier.\n"
+                         "morvane-cli: 2 converted, 0 failed\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "one/z.lwo"), ExpectedAt(Model(1), 4, 1)));
 
     // In OBJ the two share the object and its library.
@@ -1057,7 +1079,8 @@ TEST(Cli, InputsThatShareAnObjectConvertInBatchOrder)
     const CliRun obj = Cli(dir / "obj", {"--seed", "3", "-j", "2", "--format", "obj", "."});
     EXPECT_EQ(obj.status, 0);
     EXPECT_EQ(obj.err, Native("morvane-cli: warning: ./car.GMT and ./car.gmt both write ./car.obj; "
-                              "the later one replaces the earlier.\n"));
+                              "the later one replaces the earlier.\n") +
+                           "morvane-cli: 2 converted, 0 failed\n");
     const test::Written later =
         test::WriteAs(Format::Obj, *test::ReadModel(Model(0)), RandomGenerator::DeriveSeed(3, 1), "car");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "obj/car.obj"), later.object));
@@ -1082,7 +1105,8 @@ TEST(Cli, InputsThatShareAnObjectThroughAMountConvertInBatchOrder)
     const CliRun run = Cli(dir.Path(), {"--seed", "5", "-j", "2", "d/a.gmt", "e/a.gmt"}, mount);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "morvane-cli: warning: d/a.gmt and e/a.gmt both write e/a.lwo; "
-                       "the later one replaces the earlier.\n");
+                       "the later one replaces the earlier.\n"
+                       "morvane-cli: 2 converted, 0 failed\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "d/a.lwo"), ExpectedAt(large, 5, 1)));
 }
 
@@ -1148,9 +1172,9 @@ TEST(Cli, WindowsLinksAndLetterCase)
     fs::create_symlink("van.gmt", dir / "van.lwo");
     const CliRun run = Cli(dir.Path(), {"-k", "--seed", "4", "car.gmt", "van.gmt"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "morvane-cli: van.gmt -> van.lwo: File access denied.\n"
-              "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n");
+    EXPECT_EQ(run.err, "morvane-cli: van.gmt -> van.lwo: File access denied.\n"
+                       "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n"
+                       "morvane-cli: 1 converted, 1 failed\n");
     EXPECT_TRUE(fs::is_symlink(dir / "car.lwo"));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "other.lwo"), ExpectedAt(Model(0), 4, 0)));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "van.gmt"), BuildGmt(Model(1))));
@@ -1158,7 +1182,8 @@ TEST(Cli, WindowsLinksAndLetterCase)
     const CliRun cased = Cli(dir.Path(), {"--seed", "4", "-j", "2", "CAR.gmt", "car.gmt"});
     EXPECT_EQ(cased.status, 0) << cased.err;
     EXPECT_EQ(cased.err, "morvane-cli: warning: CAR.gmt and car.gmt both write car.lwo; "
-                         "the later one replaces the earlier.\n");
+                         "the later one replaces the earlier.\n"
+                         "morvane-cli: 2 converted, 0 failed\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "other.lwo"), ExpectedAt(Model(0), 4, 1)));
 }
 
@@ -1180,7 +1205,8 @@ TEST(Cli, AnUnreadableFolderIsAFailureOfItsOwn)
 
     const CliRun kept = Cli(dir.Path(), {"-k", "t"}, *as);
     EXPECT_EQ(kept.status, 1);
-    EXPECT_EQ(kept.err, "morvane-cli: t/b: File access denied.\n");
+    EXPECT_EQ(kept.err, "morvane-cli: t/b: File access denied.\n"
+                        "morvane-cli: 7 converted, 1 failed\n");
     std::string expected;
     for (const char* folder : {"a", "c", "d", "e", "f", "g", "h"}) {
         expected += std::string("t/") + folder + "/x.gmt -> t/" + folder +
@@ -1194,7 +1220,8 @@ TEST(Cli, AnUnreadableFolderIsAFailureOfItsOwn)
     // start later files before the folder's failure is known.
     const CliRun stopped = Cli(dir.Path(), {"-j", "1", "t"}, *as);
     EXPECT_EQ(stopped.status, 1);
-    EXPECT_EQ(stopped.err, "morvane-cli: t/b: File access denied.\n");
+    EXPECT_EQ(stopped.err, "morvane-cli: t/b: File access denied.\n"
+                           "morvane-cli: 1 converted, 1 failed, 6 not started\n");
     EXPECT_EQ(stopped.out, "t/a/x.gmt -> t/a/x.lwo (7 points, 3 triangles, 2 surfaces)\n");
     EXPECT_FALSE(fs::exists(dir / "t/c/x.lwo")) << "the batch stops at its first failure";
 }
@@ -1223,7 +1250,8 @@ TEST(Cli, AWritableObjectInAFolderWeMayNotWriteTo)
     const CliRun run = Cli(dir / "game", {"-k", "--seed", "8", "car.gmt", "cut.gmt"}, *as);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "car.gmt -> car.lwo (9 points, 5 triangles, 2 surfaces)\n");
-    EXPECT_EQ(run.err, "morvane-cli: cut.gmt: Read beyond end of file.\n");
+    EXPECT_EQ(run.err, "morvane-cli: cut.gmt: Read beyond end of file.\n"
+                       "morvane-cli: 1 converted, 1 failed\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "game/car.lwo"), ExpectedAt(Model(2), 8, 0)));
     EXPECT_EQ(ReadFile(dir / "game/cut.lwo"), old);
     struct stat after {};
@@ -1358,7 +1386,8 @@ TEST(Cli, AFailedWriteToStandardOutputFailsTheRun)
     WriteFile(dir / "b.gmt", BuildGmt(Model(1)));
     const CliRun run = Cli(dir.Path(), {"a.gmt", "b.gmt"}, "", "/dev/full");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "morvane-cli: write error: No space left on device\n");
+    EXPECT_EQ(run.err, "morvane-cli: write error: No space left on device\n"
+                       "morvane-cli: 2 converted, 0 failed\n");
     EXPECT_TRUE(fs::exists(dir / "a.lwo"));
     EXPECT_TRUE(fs::exists(dir / "b.lwo"));
 }
@@ -1396,9 +1425,14 @@ TEST(Cli, OutOfMemoryIsAFailureNotAnAbort)
                 continue;
             }
             ASSERT_EQ(run.status, 1) << what << ": " << run.err;
+            // Each failure is, and the batch's summary ends the run unless the
+            // batch itself found no memory.
             std::istringstream lines(run.err);
-            for (std::string line; std::getline(lines, line);)
-                EXPECT_TRUE(line.ends_with("Out of memory.")) << what << ": " << line;
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_TRUE(line.ends_with("Out of memory.") ||
+                            (lines.peek() == EOF && line.ends_with(" failed")))
+                    << what << ": " << line;
+            }
             ++outOfMemory;
         }
     }
@@ -1430,7 +1464,9 @@ TEST(Cli, WritesObjAndGltfAlike)
         const CliRun one = Cli(dir / "one", {"--format", row.format, "--seed", "3", "-k", "."});
         const CliRun two = Cli(dir / "two", {"-k", "-j", "2", "--seed", "3", "--format", row.format, "."});
         EXPECT_EQ(one.status, 1) << row.format;
-        EXPECT_EQ(one.err, Native("morvane-cli: ./m2.gmt: Read beyond end of file.\n")) << row.format;
+        EXPECT_EQ(one.err, Native("morvane-cli: ./m2.gmt: Read beyond end of file.\n") +
+                               "morvane-cli: 4 converted, 1 failed\n")
+            << row.format;
         EXPECT_EQ(one.out.substr(0, one.out.find('\n')),
                   Native("./m0.gmt -> ./m0" + row.outputs.back() + " (7 points, 3 triangles, 2 surfaces)"))
             << row.format;

@@ -61,11 +61,16 @@ void Converted(JsonWriter& json, const ConversionResult& result)
 
 } // namespace
 
+std::string Counted(std::size_t count, std::string_view noun)
+{
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string TextLine(const FileOutcome& outcome)
 {
     const ConversionResult& r = *outcome.result;
-    return outcome.input + " -> " + r.output + " (" + std::to_string(r.points) + " points, " +
-           std::to_string(r.triangles) + " triangles, " + std::to_string(r.surfaces) + " surfaces)";
+    return outcome.input + " -> " + r.output + " (" + Counted(r.points, "point") + ", " +
+           Counted(r.triangles, "triangle") + ", " + Counted(r.surfaces, "surface") + ")";
 }
 
 std::string FailureLine(const FileOutcome& outcome)

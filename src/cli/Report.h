@@ -6,11 +6,17 @@
 
 #include "conversion/BatchRunner.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace morvane::cli {
 
 enum class ReportForm { Text, Json };
+
+// A count with its noun, which is plural unless the count is one:
+// "1 surface", "2 surfaces".
+std::string Counted(std::size_t count, std::string_view noun);
 
 // "car.gmt -> car.lwo (7 points, 3 triangles, 2 surfaces)", for a model
 // that converted.

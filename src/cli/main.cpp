@@ -1,6 +1,7 @@
 // morvane-cli: converts GTR models to LightWave, OBJ or glTF objects from a terminal.
 
 #include "cli/Report.h"
+#include "cli/Summary.h"
 #include "conversion/BatchPlan.h"
 #include "conversion/BatchRunner.h"
 #include "core/AsciiCase.h"
@@ -233,11 +234,13 @@ void WarnOfSharedOutputs(const std::vector<morvane::BatchItem>& batch, morvane::
 }
 
 // Converts the batch, with a report line for each object made (unless
-// quiet), its warnings and each failure; returns the exit status.
+// quiet), its warnings and each failure, and, for more than one model, a
+// summary in place of the progress counter; returns the exit status.
 int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request& request,
                      const morvane::ConsoleSession& console)
 {
     morvane::cli::ReportOutput out;
+    morvane::cli::BatchSummary summary(request.options.pictures);
     bool refused = false; // an object denied its place beside its model
     Progress progress(batch.size(), request.quiet, console);
     progress.Show(0);
@@ -256,6 +259,7 @@ int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request
                 out.Line(morvane::cli::JsonLine(outcome));
             else if (outcome.result && !request.quiet)
                 out.Line(morvane::cli::TextLine(outcome));
+            summary.Add(outcome);
             progress.Show(position + 1);
         });
     progress.Clear();
@@ -263,6 +267,8 @@ int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request
     // is the usual reason.
     if (refused && request.plan.placement == morvane::Placement::Beside)
         std::cerr << kProgram << ": hint: -o FOLDER writes the objects elsewhere than beside their models.\n";
+    if (batch.size() > 1)
+        std::cerr << kProgram << ": " << summary.Line(batch.size()) << '\n';
     return failures == 0 && !out.Failed() ? 0 : kExitFailed;
 }
 

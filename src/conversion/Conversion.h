@@ -44,6 +44,8 @@ struct ConversionResult {
     std::size_t surfaces = 0;
     // What could not be delivered with the object: "skin.dds: not found".
     std::vector<std::string> warnings;
+    // The pictures among them that no folder held.
+    std::size_t picturesNotFound = 0;
 };
 
 // How one conversion runs, beyond the model it reads.

@@ -13,7 +13,6 @@ namespace morvane {
 
 namespace {
 
-constexpr std::string_view kNotFound = "not found";
 constexpr std::string_view kNotAFileName = "its name cannot name a file beside the object";
 constexpr std::string_view kNoFolder = "pictures are not delivered beside standard output";
 
@@ -98,7 +97,7 @@ private:
     {
         std::optional<std::string> source = session_.Find(modelPath_, t_.GroupTextureRecord[g]);
         if (!source)
-            Warn(g, kNotFound);
+            Warn(g, kPictureNotFound);
         return source;
     }
 

@@ -12,9 +12,14 @@
 #include "pictures/PictureSession.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvane {
+
+// Why a picture was not delivered when no folder searched holds it, as its
+// warning gives it after the texture's name: "skin.dds: not found".
+inline constexpr std::string_view kPictureNotFound = "not found";
 
 // A picture delivered with an object.
 struct DeliveredPicture {
