@@ -487,6 +487,21 @@ TEST(Cli, UsageErrorsExitWithTwo)
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.gmt"}) << "a usage error converts nothing";
 }
 
+// --help shows each option with the word its text speaks of, not the
+// option parser's types, and --texture-dir with the one folder it takes
+// each time it is given.
+TEST(Cli, HelpShowsEachOptionWithItsWord)
+{
+    const CliRun help = Cli(".", {"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option :
+         {"\n  -o,--output PATH ", "\n  --seed N ", "\n  -j,--jobs N ", "\n  --format lwo|obj|gltf ",
+          "\n  --report text|json ", "\n  --texture-dir DIR "})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option << " in\n" << help.out;
+    for (const char* noise : {"TEXT", "UINT", "DIR ...", "REQUIRED"})
+        EXPECT_EQ(help.out.find(noise), std::string::npos) << noise << " in\n" << help.out;
+}
+
 // Every regular file below `folder`, with "/" between folders, sorted.
 std::vector<std::string> Tree(const std::string& folder)
 {
