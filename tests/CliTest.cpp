@@ -274,6 +274,57 @@ TEST(Cli, QuietPrintsNothingForFilesThatConvert)
     EXPECT_EQ(run.err, "morvane-cli: bad.gmt: Read beyond end of file.\n") << "failures are still reported";
 }
 
+// --report json: a JSON object per model attempted, in batch order, on
+// standard output and nothing else there, -q or not; warnings and failures
+// also keep their lines on standard error. A byte of a path that is not
+// UTF-8 is U+FFFD.
+TEST(Cli, JsonReportSaysWhatWasWritten)
+{
+    TempDir dir;
+    GmtModel car;
+    for (const auto& [group, texture] : {std::pair{"body", "livery.dds"}, std::pair{"wheel", "tyre.dds"}}) {
+        car.groups.push_back(test::StripGroup(3, group));
+        car.groups.back().textures = {texture};
+    }
+    WriteFile(dir / "car.gmt", BuildGmt(car));
+    WriteFile(dir / "livery.dds", test::OneBitAlphaDxt1());
+    WriteFile(dir / "bad.gmt", Truncated());
+    std::vector<std::string> models = {"bad.gmt", "car.gmt"};
+    std::string latin1Line;
+    if (!WindowsProgram()) {
+        GmtModel plain = Model(0);
+        plain.groups[0].textures.clear();
+        WriteFile(dir / "caf\xE9.gmt", BuildGmt(plain));
+        models.push_back("caf\xE9.gmt");
+        latin1Line =
+            "{\"input\":\"caf\xEF\xBF\xBD.gmt\",\"status\":\"converted\",\"object\":\"caf\xEF\xBF\xBD.obj\","
+            "\"files\":[\"caf\xEF\xBF\xBD.obj\",\"caf_.mtl\"],\"pictures\":[],\"points\":7,"
+            "\"triangles\":3,\"surfaces\":2,\"warnings\":[]}\n";
+    }
+    std::vector<std::string> args = {"-q",   "-k",         "-j",       "2",  "--report",
+                                     "json", "--textures", "--format", "obj"};
+    args.insert(args.end(), models.begin(), models.end());
+    const CliRun run = Cli(dir.Path(), args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "{\"input\":\"bad.gmt\",\"status\":\"failed\",\"failure\":\"Read beyond end of file.\"}\n"
+              "{\"input\":\"car.gmt\",\"status\":\"converted\",\"object\":\"car.obj\","
+              "\"files\":[\"car.obj\",\"car.mtl\",\"livery.png\"],"
+              "\"pictures\":[{\"source\":\"livery.dds\",\"file\":\"livery.png\"}],"
+              "\"points\":6,\"triangles\":2,\"surfaces\":2,\"warnings\":[\"tyre.dds: not found\"]}\n" +
+                  latin1Line);
+    EXPECT_EQ(run.err, "morvane-cli: bad.gmt: Read beyond end of file.\n"
+                       "morvane-cli: warning: car.gmt: tyre.dds: not found\n");
+
+    // An embedded picture has its source and no file.
+    const CliRun gltf = Cli(dir.Path(), {"--report", "json", "--textures", "--format", "gltf", "car.gmt"});
+    EXPECT_EQ(gltf.status, 0);
+    EXPECT_EQ(gltf.out,
+              "{\"input\":\"car.gmt\",\"status\":\"converted\",\"object\":\"car.glb\","
+              "\"files\":[\"car.glb\"],\"pictures\":[{\"source\":\"livery.dds\"}],"
+              "\"points\":6,\"triangles\":2,\"surfaces\":2,\"warnings\":[\"tyre.dds: not found\"]}\n");
+}
+
 TEST(Cli, FailureLines)
 {
     TempDir dir;
@@ -378,6 +429,8 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {"-o", "a.gmt", "a.gmt", "a.gmt"},              // several models need a folder
         {"-"},                                          // standard input without -o
         {"-o", "out/", "-", "a.gmt"},                   // standard input is a model alone
+        {"--report", "xml", "a.gmt"},
+        {"--report", "json", "-o", "-", "a.gmt"}, // the report and the object on standard output
     };
     for (const auto& args : cases) {
         const CliRun run = Cli(dir.Path(), args);

@@ -1,33 +1,56 @@
 """Runs morvane-cli: the program the add-on carries, or the one the user
 names, once for a whole import. Knows nothing of Blender, so that it reads
 the same outside it."""
+import json
 import os
 import platform
 import shutil
 import stat
 import subprocess
 import sys
+import time
 
 PROGRAM = 'morvane-cli'
 
-# Each failure and warning is one line on standard error, the program's name
-# first.
-_PREFIX = PROGRAM + ': '
-_WARNING = 'warning: '
+# A warning on standard error: the program's name, this, then the text.
+_WARNING = PROGRAM + ': warning: '
+
+# How long the converter may go without writing a line before it is
+# stopped. It reports every model it finishes, converted or failed,
+# and it works on a model's pictures in between: the most a model can ask
+# for, 256 groups each with its own 2048 x 2048 picture to decode and embed,
+# takes about four minutes of one core (a second a picture). A converter
+# that says nothing for ten minutes is waiting for something that will not
+# come, such as a file on a stalled network share, and Blender with it.
+SILENCE_LIMIT = 600
+
+# How often the run is looked at while it goes on.
+_POLL = 0.05
 
 
 class ConverterError(Exception):
     """The converter cannot be run at all: no model of the import converts."""
 
 
+class Model:
+    """One model that converted: its name, its glTF file and the folder it
+    came from."""
+
+    def __init__(self, name, glb, folder):
+        self.name = name
+        self.glb = glb
+        self.folder = folder
+
+
 class Conversion:
-    """What one run gave: the glTF file of each model that converted, in the
-    order of the import, and the converter's messages, each with its level
-    ('ERROR' or 'WARNING') as Blender's reports take them."""
+    """What one run gave: each model that converted, in the order of the
+    import; the failures (texts naming the model); and the warnings (texts
+    naming the model or the option they concern)."""
 
     def __init__(self):
-        self.models = []    # (model name, glTF file, the model's own folder)
-        self.messages = []  # (level, text)
+        self.models = []
+        self.failures = []
+        self.warnings = []
 
 
 def bundled_program(folder):
@@ -65,11 +88,44 @@ def runnable(program, scratch):
         return copy
 
 
+def readable_paths(paths):
+    """The paths the converter may be given, and a failure for each of the
+    others. The converter reads anything but a regular file or a folder as a
+    stream, and a pipe nobody writes to would hold it for ever; a path that
+    does not exist is left to the converter, which says so."""
+    kept, failures = [], []
+    for path in paths:
+        try:
+            mode = os.stat(path).st_mode
+        except OSError:
+            kept.append(path)
+            continue
+        if stat.S_ISREG(mode) or stat.S_ISDIR(mode):
+            kept.append(path)
+        else:
+            failures.append(f"{path}: not a regular file or a folder")
+    return kept, failures
+
+
+def usable_texture_folders(folders):
+    """The texture folders that are folders, and a warning for each of the
+    others: the converter refuses to run at all with one it cannot search,
+    and a mistyped folder should cost its pictures, not the import."""
+    kept, warnings = [], []
+    for folder in folders:
+        if os.path.isdir(folder):
+            kept.append(folder)
+        else:
+            warnings.append(f"Texture folder {folder}: not a folder, so no picture was looked for there")
+    return kept, warnings
+
+
 def arguments(program, paths, output, textures, texture_folders, jobs):
     """The command line of one run: every model and folder of the import at
-    once, glTF into `output`, going on after a failure."""
+    once, glTF into `output`, going on after a failure, and a line of JSON
+    on what became of each model."""
     # The separator at the end keeps the output a folder for a single model.
-    command = [program, '--format', 'gltf', '--keep-going', '--quiet', '--jobs', str(jobs),
+    command = [program, '--format', 'gltf', '--keep-going', '--report', 'json', '--jobs', str(jobs),
                '--output', os.path.join(output, '')]
     if textures:
         command.append('--textures')
@@ -78,68 +134,98 @@ def arguments(program, paths, output, textures, texture_folders, jobs):
     return command + ['--'] + list(paths)
 
 
-def converted(output, path):
-    """The models of one path of the import (a model or a folder) that
-    converted, in the converter's order: (name, glTF file, the model's own
-    folder). morvane-cli -o puts a model in the output folder, its name's
-    last four characters replaced by .glb, and a folder there under its own
-    name with the tree below it, as cp -r does."""
-    name = os.path.basename(os.path.normpath(path))
-    if not os.path.isdir(path):
-        glb = os.path.join(output, name[:-4] + '.glb')
-        return [(name[:-4], glb, os.path.dirname(path))] if os.path.isfile(glb) else []
-    top = os.path.join(output, name)
-    found = []
-    for root, folders, files in os.walk(top):
-        source = os.path.normpath(os.path.join(path, os.path.relpath(root, top)))
-        found += [(os.path.join(root, f), f[:-4], source) for f in files if f.endswith('.glb')]
-    # The converter's order: paths sorted as if separated by '/'.
-    found.sort(key=lambda model: model[0].replace(os.sep, '/'))
-    return [(name, glb, source) for glb, name, source in found]
+def read_report(report, errors, stopped):
+    """Reads the converter's report into a Conversion: a JSON object a line
+    for each model, in the order of the import. A model's warnings are in
+    its line; standard error adds those of the whole batch (two models
+    that write one object, where it looked for pictures). A stop may cut
+    the last line short."""
+    result = Conversion()
+    lines = report.splitlines()
+    said = set()
+    objects = {}
+    for number, line in enumerate(lines):
+        try:
+            entry = json.loads(line)
+            model = entry['input']
+            if entry['status'] == 'converted':
+                objects.pop(entry['object'], None)  # replaced by this one, with a warning
+                folder, name = os.path.split(model)
+                objects[entry['object']] = Model(os.path.splitext(name)[0], entry['object'], folder)
+                for warning in entry['warnings']:
+                    said.add(f"{model}: {warning}")
+                    result.warnings.append(f"{model}: {warning}")
+            else:
+                result.failures.append(f"{model}: {entry['failure']}")
+        except (ValueError, KeyError, TypeError) as error:
+            if stopped and number == len(lines) - 1:
+                break
+            raise ConverterError(f"{PROGRAM}'s report is not what the add-on reads: {line[:200]}") from error
+    result.models = list(objects.values())
+    for line in errors.splitlines():
+        if line.startswith(_WARNING) and line[len(_WARNING):] not in said:
+            result.warnings.append(line[len(_WARNING):])
+    return result
 
 
-def messages(text):
-    """The converter's standard error as (level, text) pairs, each line
-    without the program's name."""
-    found = []
-    for line in text.splitlines():
-        line = line.strip()
-        if not line:
-            continue
-        if line.startswith(_PREFIX):
-            line = line[len(_PREFIX):]
-        if line.startswith(_WARNING):
-            found.append(('WARNING', line[len(_WARNING):]))
-        else:
-            found.append(('ERROR', line))
-    return found
+def run(command, scratch, limit):
+    """Runs `command` with its standard output and error into files in
+    `scratch`, never pipes: a program that fills a pipe nobody reads waits
+    for ever. Stops it once it has written nothing for `limit` seconds.
+    Its exit status (None when it was stopped), standard output and
+    standard error."""
+    logs = [os.path.join(scratch, PROGRAM + suffix) for suffix in ('.out', '.log')]
+    with open(logs[0], 'wb') as output, open(logs[1], 'wb') as errors:
+        try:
+            # No console window flashes up on Windows.
+            process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=output, stderr=errors,
+                                       creationflags=getattr(subprocess, 'CREATE_NO_WINDOW', 0))
+        except OSError as error:
+            raise ConverterError(f"{command[0]}: {error.strerror or error}") from error
+        status, written, since = None, 0, time.monotonic()
+        while status is None:
+            try:
+                status = process.wait(timeout=_POLL)
+            except subprocess.TimeoutExpired:
+                size = sum(os.path.getsize(log) for log in logs)
+                if size != written:
+                    written, since = size, time.monotonic()
+                elif time.monotonic() - since > limit:
+                    process.kill()
+                    process.wait()
+                    break
+    texts = []
+    for log in logs:
+        with open(log, 'rb') as f:
+            texts.append(f.read().decode('utf-8', errors='replace'))
+    return status, texts[0], texts[1]
 
 
 def convert(program, paths, scratch, textures=True, texture_folders=(), jobs=None):
     """Converts every model of `paths` (files and folders) to glTF with one
     run of `program`, into a new folder in `scratch`, an empty folder of
-    its own. The run's standard error goes to a file there, never to a
-    pipe: a program that fills a pipe nobody reads waits for ever."""
+    its own."""
+    limit = SILENCE_LIMIT  # read here, so that a check can lower it
+    result = Conversion()
+    paths, result.failures = readable_paths(paths)
+    texture_folders, result.warnings = usable_texture_folders(texture_folders)
+    if not paths:
+        return result
     output = os.path.join(scratch, 'glTF')
     os.mkdir(output)
     command = arguments(program, paths, output, textures, texture_folders, jobs or os.cpu_count() or 1)
-    log = os.path.join(scratch, PROGRAM + '.log')
-    with open(log, 'wb') as errors:
-        try:
-            # No console window flashes up on Windows.
-            status = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=errors,
-                                    creationflags=getattr(subprocess, 'CREATE_NO_WINDOW', 0)).returncode
-        except OSError as error:
-            raise ConverterError(f"{program}: {error.strerror or error}") from error
-    with open(log, 'rb') as errors:
-        text = errors.read().decode('utf-8', errors='replace')
+    status, report, errors = run(command, scratch, limit)
 
-    # 0: every model converted; 1: some failed, each with its line. Anything
+    # 0: every model converted; 1: some failed, each in the report. A stop
+    # keeps the models finished before it, each in place whole. Anything
     # else (a usage error, a signal) converted nothing worth trusting.
-    if status not in (0, 1):
-        raise ConverterError(text.strip() or f"{program} ended with status {status}")
-    result = Conversion()
-    result.messages = messages(text)
-    for path in paths:
-        result.models += converted(output, path)
+    if status is not None and status not in (0, 1):
+        raise ConverterError(errors.strip() or f"{program} ended with status {status}")
+    found = read_report(report, errors, status is None)
+    result.models = found.models
+    result.failures += found.failures
+    result.warnings += found.warnings
+    if status is None:
+        result.failures.append(f"{PROGRAM} wrote nothing for {limit} s and was stopped: "
+                               f"the models it had not finished are not imported")
     return result

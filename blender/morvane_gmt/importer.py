@@ -9,43 +9,39 @@ from bpy.props import BoolProperty, CollectionProperty, StringProperty
 from bpy_extras.io_utils import ImportHelper
 
 from . import converter
+from .folder_collections import FolderCollections
+from .gltf_files import GltfImporter
 from .preferences import chosen_program
+from .shared_images import SharedImages, images_of
 
 # Separates the folders of the "Texture folders" field on every system.
 FOLDER_SEPARATOR = ';'
 
 
-def allow_old_gltf_importer():
-    """Blender 3.4's glTF importer, as Debian 12 ships it, still names
-    numpy.bool, which numpy 1.24 removed: it was the plain bool. (Asking
-    numpy 1.24 for the name itself warns.)"""
-    import numpy
-    if 'bool' not in vars(numpy):
-        numpy.bool = bool
-
-
-def imported(glb, name, source, scratch):
-    """Imports one glTF file and names what it made after its model. An
-    image the file only names (textures off, or not found) then points
-    beside the model, where a converted model names it, and not into the
-    temporary folder."""
-    objects = set(bpy.data.objects)
-    images = set(bpy.data.images)
-    bpy.ops.import_scene.gltf(filepath=glb)
-    new = [obj for obj in bpy.data.objects if obj not in objects]
-    for obj in new:
-        obj.name = name
+def named(objects, model):
+    """Names the objects of one model after it."""
+    for obj in objects:
+        obj.name = model.name
         if obj.data is not None and obj.data.users == 1:
-            obj.data.name = name
-    for image in bpy.data.images:
-        if image not in images and image.packed_file is None and in_folder(image.filepath, scratch):
-            image.filepath = os.path.join(source, os.path.basename(image.filepath))
-    return new
+            obj.data.name = model.name
+
+
+def pointed_beside(objects, model, scratch):
+    """An image the glTF file only names (textures off, or not found)
+    points beside the model, where a converted model names it, and not into
+    the temporary folder."""
+    for image in images_of(objects):
+        if image.packed_file is None and in_folder(image.filepath, scratch):
+            image.filepath = os.path.join(model.folder, os.path.basename(image.filepath))
 
 
 def in_folder(path, folder):
     path = os.path.normcase(os.path.abspath(bpy.path.abspath(path)))
     return path.startswith(os.path.join(os.path.normcase(os.path.abspath(folder)), ''))
+
+
+def counted(number, thing):
+    return f"{number} {thing}{'' if number == 1 else 's'}"
 
 
 # The operator's properties, made here rather than in its annotations, where
@@ -111,25 +107,57 @@ class ImportGmt(bpy.types.Operator, ImportHelper):
             except converter.ConverterError as error:
                 self.report({'ERROR'}, str(error))
                 return {'CANCELLED'}
-            for level, text in result.messages:
-                self.report({level}, text)
-            if not result.models:
-                return {'CANCELLED'}
-            allow_old_gltf_importer()
-            new = []
-            for name, glb, source in result.models:
-                try:
-                    new += imported(glb, name, source, scratch)
-                except RuntimeError as error:
-                    self.report({'ERROR'}, f"{os.path.join(source, name)}: {error}")
+            new = self.imported(context, result, [path for path in paths if os.path.isdir(path)], scratch)
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
 
-        for obj in context.view_layer.objects:
-            obj.select_set(obj in new)
-        if new:
-            context.view_layer.objects.active = new[-1]
+        # Some models arrived: the failures are warnings, and a script
+        # that imports a game's folder gets its models, not an exception.
+        for text in result.warnings:
+            self.report({'WARNING'}, text)
+        for text in result.failures:
+            self.report({'WARNING'} if new else {'ERROR'}, text)
+        if not new:
+            return {'CANCELLED'}
+        if result.failures:
+            self.report({'WARNING'}, f"Imported {counted(len(new), 'model')}; {len(result.failures)} failed")
+        else:
+            self.report({'INFO'}, f"Imported {counted(len(new), 'model')}")
+
+        for obj in list(context.view_layer.objects.selected):
+            obj.select_set(False)
+        objects = [obj for model in new for obj in model]
+        for obj in objects:
+            obj.select_set(True)
+        if objects:
+            context.view_layer.objects.active = objects[-1]
         return {'FINISHED'}
+
+    def imported(self, context, result, chosen_folders, scratch):
+        """Imports each converted model into the collection of its folder;
+        the objects of each model that arrived. A glTF file Blender refuses
+        is one more failure."""
+        collections = FolderCollections(context.collection, chosen_folders)
+        images = SharedImages()
+        window_manager = context.window_manager
+        window_manager.progress_begin(0, len(result.models))
+        new = []
+        try:
+            with GltfImporter(context) as importer:
+                for done, model in enumerate(result.models):
+                    window_manager.progress_update(done)
+                    try:
+                        objects = importer.objects(model.glb, lambda: collections.of(model.folder))
+                    except RuntimeError as error:
+                        result.failures.append(f"{os.path.join(model.folder, model.name)}: {error}")
+                        continue
+                    named(objects, model)
+                    pointed_beside(objects, model, scratch)
+                    images.merge(objects)
+                    new.append(objects)
+        finally:
+            window_manager.progress_end()
+        return new
 
 
 def menu_entry(self, context):

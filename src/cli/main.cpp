@@ -1,22 +1,20 @@
 // morvane-cli: converts GTR models to LightWave, OBJ or glTF objects from a terminal.
 
 #include "cli/Batch.h"
+#include "cli/Report.h"
 #include "conversion/BatchPaths.h"
 #include "conversion/TextureDelivery.h"
+#include "core/AsciiCase.h"
 #include "core/Failures.h"
 #include "system/Console.h"
 #include "system/Interrupts.h"
-#include "system/Temporaries.h"
 #include "system/Utf8Paths.h"
 #include "system/Wildcards.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -36,31 +34,6 @@ void PrintFailure(const std::string& path, const std::string& message)
 {
     std::cerr << kProgram << ": " << path << ": " << morvane::Sentence(message) << '\n';
 }
-
-// The report lines, each written out at once. A closed standard output ends
-// the run as a closed pipe would; any other failed write is told once on
-// standard error and makes the run fail.
-class ReportOutput {
-public:
-    void Line(const std::string& line)
-    {
-        if (failed_)
-            return;
-        if (std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
-            std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0)
-            return;
-        const int error = errno;
-        if (error == EPIPE)
-            morvane::RemoveTemporariesAndExit(morvane::kExitClosedOutput);
-        failed_ = true;
-        std::cerr << kProgram << ": write error: " << std::strerror(error) << '\n';
-    }
-
-    bool Failed() const { return failed_; }
-
-private:
-    bool failed_ = false;
-};
 
 // A counter on standard error, redrawn after a carriage return and wiped
 // with spaces, which every terminal and console understands.
@@ -97,8 +70,8 @@ private:
 int UsageError(const std::string& message)
 {
     std::cerr << kProgram << ": " << message << "\nUsage: " << kProgram
-              << " [-k] [-q] [-j N] [--seed N] [--format lwo|obj|gltf] [-o PATH] [--textures]"
-                 " [--texture-dir DIR]... PATH...\nTry '"
+              << " [-k] [-q] [-j N] [--seed N] [--format lwo|obj|gltf] [-o PATH] [--report text|json]"
+                 " [--textures] [--texture-dir DIR]... PATH...\nTry '"
               << kProgram << " --help' for more.\n";
     return kExitUsage;
 }
@@ -116,9 +89,7 @@ std::optional<morvane::Format> FormatOfName(const std::string& path)
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos)
         return std::nullopt;
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = morvane::AsciiLowerCase(path.substr(dot + 1));
     const auto format = kFormatNames.find(extension);
     if (format == kFormatNames.end() || extension == "gltf") // a .gltf file is JSON, not ours
         return std::nullopt;
@@ -186,6 +157,7 @@ struct Request {
     bool quiet = false;
     // The batch's pictures when they travel with the objects: options.textures.
     std::optional<morvane::TextureStore> pictures;
+    morvane::cli::ReportForm report = morvane::cli::ReportForm::Text;
 };
 
 // The command line as CLI11 reads it, before it is checked.
@@ -193,6 +165,7 @@ struct GivenOptions {
     std::vector<std::string> named;
     std::optional<std::string> seedText;
     std::string format = "lwo";
+    std::string report = "text";
     bool textures = false;
     std::vector<std::string> textureFolders;
 };
@@ -232,7 +205,12 @@ void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
                    "glb is gltf")
         ->multi_option_policy(kLastWins)
         ->check(CLI::IsMember(kFormatNames, CLI::ignore_case));
-    app.add_flag("-q,--quiet", request.quiet, "Print nothing for the files that convert");
+    app.add_flag("-q,--quiet", request.quiet, "Print no text line for the files that convert");
+    app.add_option("--report", given.report,
+                   "What standard output says of each model: text (default), or json, one JSON object per "
+                   "line for every model attempted, converted or failed, whatever -q says")
+        ->multi_option_policy(kLastWins)
+        ->check(CLI::IsMember({"text", "json"}, CLI::ignore_case));
     app.add_flag(
         "--textures", given.textures,
         "Deliver each model's pictures with it: TGA files for lwo, PNG files for obj, embedded for gltf");
@@ -263,9 +241,9 @@ std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request&
         request.paths.push_back(std::move(expanded.path));
     }
     options.seed = given.seedText ? *morvane::ParseSeed(*given.seedText) : morvane::ClockSeed();
-    std::transform(given.format.begin(), given.format.end(), given.format.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    options.format = kFormatNames.at(given.format);
+    options.format = kFormatNames.at(morvane::AsciiLowerCase(given.format));
+    if (morvane::AsciiLowerCase(given.report) == "json")
+        request.report = morvane::cli::ReportForm::Json;
     request.placement = morvane::ChoosePlacement(request.paths, request.output);
     if (const auto problem =
             CheckOutput(request.paths, request.output, request.placement, formatGiven, options.format))
@@ -282,7 +260,11 @@ std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request&
         options.textures = &*request.pictures;
     }
     // The object itself is on standard output: no report line goes there.
-    request.quiet = request.quiet || request.placement == morvane::Placement::StandardOutput;
+    if (request.placement == morvane::Placement::StandardOutput) {
+        if (request.report == morvane::cli::ReportForm::Json)
+            return UsageError("--report json and -o - would both write to standard output");
+        request.quiet = true;
+    }
     return std::nullopt;
 }
 
@@ -338,7 +320,7 @@ void WarnOfSharedOutputs(const std::vector<morvane::BatchItem>& batch, morvane::
 int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request& request,
                      const morvane::ConsoleSession& console)
 {
-    ReportOutput out;
+    morvane::cli::ReportOutput out;
     Progress progress(batch.size(), request.quiet, console);
     progress.Show(0);
     const std::size_t failures = morvane::cli::RunBatch(
@@ -347,15 +329,13 @@ int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request
             if (outcome.result) {
                 for (const std::string& warning : outcome.result->warnings)
                     std::cerr << kProgram << ": warning: " << outcome.input << ": " << warning << '\n';
-                if (!request.quiet) {
-                    const auto& r = *outcome.result;
-                    out.Line(outcome.input + " -> " + r.output + " (" + std::to_string(r.points) +
-                             " points, " + std::to_string(r.triangles) + " triangles, " +
-                             std::to_string(r.surfaces) + " surfaces)");
-                }
             } else {
                 PrintFailure(outcome.input, outcome.failure);
             }
+            if (request.report == morvane::cli::ReportForm::Json)
+                out.Line(morvane::cli::JsonLine(outcome));
+            else if (outcome.result && !request.quiet)
+                out.Line(morvane::cli::TextLine(outcome));
             progress.Show(position + 1);
         });
     return failures == 0 && !out.Failed() ? 0 : kExitFailed;

@@ -1,12 +1,12 @@
 #include "conversion/BatchPaths.h"
 
 #include "conversion/Conversion.h"
+#include "core/AsciiCase.h"
 #include "system/FileChannels.h"
 #include "system/FileIdentity.h"
 #include "system/Utf8Paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -19,12 +19,7 @@ namespace {
 
 bool HasModelExtension(const std::string& name)
 {
-    constexpr std::string_view kExtension = ".gmt";
-    if (name.size() < kExtension.size())
-        return false;
-    return std::equal(
-        kExtension.begin(), kExtension.end(), name.end() - static_cast<long>(kExtension.size()),
-        [](char want, char have) { return want == std::tolower(static_cast<unsigned char>(have)); });
+    return EndsWithIgnoringAsciiCase(name, ".gmt");
 }
 
 // An item found by a walk, with the key it sorts by: its path with "/"

@@ -1,6 +1,7 @@
 #include "conversion/Conversion.h"
 
 #include "conversion/TextureDelivery.h"
+#include "core/Utf8.h"
 #include "gltf/GltfWriter.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
@@ -33,12 +34,6 @@ std::string_view Extension(Format format)
 
 std::string WithUtf8FileName(const std::string& path);
 
-// The last component of `path`, as the object names its library.
-std::string FileNameOf(const std::string& path)
-{
-    return Utf8FromPath(PathFromUtf8(path).filename());
-}
-
 // The object refers to its library by name on a line of its own, so a name
 // with a line end in it cannot be written.
 void CheckLibraryName(std::string_view name)
@@ -48,9 +43,11 @@ void CheckLibraryName(std::string_view name)
 }
 
 // Writes the object of `tables` to `output`, never through a link to
-// `source`, the model it was read from, when that is a file.
-void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCalls& calls, Format format,
-                 const std::string& output, const InputFile* source, const GroupImages* images)
+// `source`, the model it was read from, when that is a file. Returns the
+// files put in place, the object first.
+std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& random,
+                                     const FileCalls& calls, Format format, const std::string& output,
+                                     const InputFile* source, const GroupImages* images)
 {
     if (output == kStandardStream) {
         // An OBJ object names its library, a second file.
@@ -62,7 +59,7 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
         else
             WriteLwoFile(tables, out, random);
         out.Commit();
-        return;
+        return {};
     }
     if (format == Format::Obj) {
         const std::string libraryPath = WithUtf8FileName(LibraryBeside(output));
@@ -78,7 +75,7 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
         // Both go into place at once, for a failure and an interrupt alike:
         // never a new library beside an earlier object, nor the reverse.
         OutputFile::CommitTogether({&materials, &object});
-        return;
+        return {output, libraryPath};
     }
     OutputFile out(output, calls, source);
     if (format == Format::Gltf)
@@ -86,6 +83,7 @@ void WriteObject(const MeshTables& tables, RandomGenerator& random, const FileCa
     else
         WriteLwoFile(tables, out, random);
     out.Commit();
+    return {output};
 }
 
 // Makes the folders on the way to `object` that are missing.
@@ -97,75 +95,13 @@ void MakeFoldersFor(const std::string& object)
         throw SystemFailure(error, Utf8FromPath(folder));
 }
 
-constexpr bool IsContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the well-formed UTF-8 sequence that ends at `end`, or 0.
-std::size_t SequenceEndingAt(std::string_view text, std::size_t end)
-{
-    std::size_t start = end;
-    while (start > 0 && end - start < 4 && IsContinuation(static_cast<unsigned char>(text[start - 1])))
-        --start;
-    if (start == 0)
-        return 0;
-    --start;
-    const auto lead = static_cast<unsigned char>(text[start]);
-    const std::size_t length = end - start;
-    if (length == 1)
-        return lead < 0x80 ? 1 : 0;
-    const auto second = static_cast<unsigned char>(text[start + 1]);
-    // Lead bytes by length, and the range the second byte must keep to so
-    // that the sequence is neither overlong, a surrogate, nor past U+10FFFF.
-    switch (length) {
-    case 2:
-        return lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
-    case 3:
-        if (lead < 0xE0 || lead > 0xEF || (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F))
-            return 0;
-        return 3;
-    case 4:
-        if (lead < 0xF0 || lead > 0xF4 || (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
-            return 0;
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-// The length of the well-formed UTF-8 sequence that begins at `start`, or 0.
-std::size_t SequenceAt(std::string_view text, std::size_t start)
-{
-    const auto lead = static_cast<unsigned char>(text[start]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (start + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!IsContinuation(static_cast<unsigned char>(text[start + i])))
-            return 0;
-    }
-    return SequenceEndingAt(text.substr(0, start + length), start + length) == length ? length : 0;
-}
-
 // The object names its library in UTF-8 text, so the library's own name is
 // `path`'s with each byte that is no part of UTF-8 as "_"; a name that is
 // UTF-8 (every name on Windows) is kept.
 std::string WithUtf8FileName(const std::string& path)
 {
-    std::size_t at = path.size() - FileNameOf(path).size();
-    std::string named = path.substr(0, at);
-    while (at < path.size()) {
-        const std::size_t length = SequenceAt(path, at);
-        if (length == 0) {
-            named.push_back('_');
-            ++at;
-        } else {
-            named.append(path, at, length);
-            at += length;
-        }
-    }
-    return named;
+    const std::size_t at = path.size() - FileNameOf(path).size();
+    return path.substr(0, at) + Utf8Replacing(std::string_view(path).substr(at), "_");
 }
 
 } // namespace
@@ -176,7 +112,7 @@ std::string BaseName(std::string_view path)
     // end of the name is no valid UTF-8, as a name in another encoding.
     std::size_t kept = path.size();
     for (std::size_t dropped = 0; dropped < kReplacedSuffixLength && kept > 0; ++dropped) {
-        const std::size_t length = SequenceEndingAt(path, kept);
+        const std::size_t length = Utf8SequenceEndingAt(path, kept);
         if (length == 0)
             return path.size() <= kReplacedSuffixLength
                        ? std::string()
@@ -198,7 +134,7 @@ std::string MaterialLibraryPath(std::string_view path)
 
 std::string LibraryBeside(std::string_view object)
 {
-    const std::string name = FileNameOf(std::string(object));
+    const std::string name = FileNameOf(object);
     const std::size_t dot = name.rfind('.');
     const std::size_t stem = object.size() - name.size() + (dot == std::string::npos ? name.size() : dot);
     return std::string(object.substr(0, stem)) + std::string(kMaterialLibraryExtension);
@@ -246,9 +182,13 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
     GroupImages images;
     if (options.textures != nullptr)
         images = DeliverTextures(tables, options.format, path, result.output, *options.textures,
-                                 options.calls, result.warnings);
-    WriteObject(tables, random, options.calls, options.format, result.output, file ? &*file : nullptr,
-                options.textures != nullptr ? &images : nullptr);
+                                 options.calls, result);
+    result.files = WriteObject(tables, random, options.calls, options.format, result.output,
+                               file ? &*file : nullptr, options.textures != nullptr ? &images : nullptr);
+    for (const DeliveredPicture& picture : result.pictures) {
+        if (!picture.file.empty())
+            result.files.push_back(picture.file);
+    }
     report(Stage::Ready);
 
     result.points = tables.VertexTotal;

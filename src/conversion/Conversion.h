@@ -57,8 +57,22 @@ struct Destination {
     bool makeFolders = false;
 };
 
+// A picture delivered with an object.
+struct DeliveredPicture {
+    // The file it was read from.
+    std::string source;
+    // The file put in place beside the object; empty when it is embedded.
+    std::string file;
+};
+
 struct ConversionResult {
     std::string output;
+    // Every file put in place: the object (unless on standard output), an
+    // OBJ object's library, then each picture delivered beside the object.
+    std::vector<std::string> files;
+    // Each picture delivered with the object, once, in the order the object
+    // first shows it.
+    std::vector<DeliveredPicture> pictures;
     std::size_t points = 0;
     std::size_t triangles = 0;
     std::size_t surfaces = 0;

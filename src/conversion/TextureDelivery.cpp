@@ -44,12 +44,6 @@ bool IsPlainFileName(std::string_view name)
     });
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::filesystem::path parent = PathFromUtf8(path).parent_path();
-    return parent.empty() ? std::string(".") : Utf8FromPath(parent);
-}
-
 // Whether anything, even a dangling link, has the name already.
 bool Exists(const std::string& path)
 {
@@ -59,12 +53,12 @@ bool Exists(const std::string& path)
 }
 
 // A file that appears under the name while the picture is written is the
-// user's too, and stays.
-void Deliver(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileCalls& calls)
+// user's too, and stays: false then.
+bool Deliver(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileCalls& calls)
 {
     OutputFile out(path, calls);
     out.Put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    out.CommitUnlessPresent();
+    return out.CommitUnlessPresent();
 }
 
 } // namespace
@@ -76,8 +70,9 @@ PictureKind PictureKindOf(Format format)
 
 GroupImages DeliverTextures(const MeshTables& t, Format format, const std::string& modelPath,
                             const std::string& objectPath, TextureStore& store, const FileCalls& calls,
-                            std::vector<std::string>& warnings)
+                            ConversionResult& result)
 {
+    std::vector<std::string>& warnings = result.warnings;
     GroupImages images;
     images.ofGroup.assign(t.GroupCount, kNoImage);
     const bool beside = format != Format::Gltf;
@@ -85,7 +80,6 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
         warnings.emplace_back(kNoFolder);
         return images;
     }
-    const std::string folder = FolderOf(objectPath);
     // Each picture once per model: by the file beside the object, or by the
     // source for glTF.
     std::map<std::string, std::size_t> known;
@@ -122,7 +116,7 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
             }
             if (reuse(g, image.fileName))
                 continue;
-            target = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(image.fileName));
+            target = PathBeside(objectPath, image.fileName);
             if (Exists(target)) {
                 // An LWO2 clip names the user's file as it is; an OBJ
                 // library also says whether it is transparent, which only
@@ -150,9 +144,11 @@ GroupImages DeliverTextures(const MeshTables& t, Format format, const std::strin
         image.transparency = picture.transparency;
         if (beside) {
             store.Search().Delivering(target);
-            Deliver(target, *picture.bytes, calls);
+            if (Deliver(target, *picture.bytes, calls))
+                result.pictures.push_back({*source, target});
         } else {
             image.png = picture.bytes;
+            result.pictures.push_back({*source, {}});
         }
         add(g, beside ? image.fileName : *source, std::move(image));
     }

@@ -17,15 +17,16 @@
 namespace morvane {
 
 // The pictures for the object at `objectPath` of the model at `modelPath`,
-// with the files beside the object in place. What cannot be had (a picture
-// not found, or that does not decode) is added to `warnings`, as
+// with the files beside the object in place, each added to
+// `result.pictures`. What cannot be had (a picture not found, or that does
+// not decode) is added to `result.warnings`, as
 // "skin.dds: not found", and its groups are written as without pictures; a
 // file that cannot be written is a failure, as for the object. An LWO2
 // object on standard output has no folder for its pictures: one warning
 // says so.
 GroupImages DeliverTextures(const MeshTables& tables, Format format, const std::string& modelPath,
                             const std::string& objectPath, TextureStore& store, const FileCalls& calls,
-                            std::vector<std::string>& warnings);
+                            ConversionResult& result);
 
 // The kind of picture `format` is delivered with.
 PictureKind PictureKindOf(Format format);

@@ -1,6 +1,8 @@
 #include "conversion/TextureSearch.h"
 
+#include "core/AsciiCase.h"
 #include "core/CodePage.h"
+#include "system/FileIdentity.h"
 #include "system/Utf8Paths.h"
 
 #include <algorithm>
@@ -15,26 +17,9 @@ namespace {
 constexpr std::array<std::string_view, 4> kFallbackExtensions = {".dds", ".tga", ".bmp", ".png"};
 constexpr std::string_view kFolderSeparators = "/\\:";
 
-std::string Lower(std::string_view name)
-{
-    std::string lower(name);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 std::string Joined(const std::string& folder, const std::string& name)
 {
     return Utf8FromPath((PathFromUtf8(folder) / PathFromUtf8(name)).lexically_normal());
-}
-
-// The model's folder as a path to join names to: "." for a bare file name.
-std::string FolderOf(const std::string& path)
-{
-    const std::filesystem::path parent = PathFromUtf8(path).parent_path();
-    return parent.empty() ? std::string(".") : Utf8FromPath(parent);
 }
 
 // The names to try, in order: the name itself, then its stem with each
@@ -46,7 +31,7 @@ std::vector<std::string> Candidates(const std::string& name)
     const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
     for (const std::string_view extension : kFallbackExtensions) {
         std::string candidate = stem + std::string(extension);
-        if (Lower(candidate) != Lower(name))
+        if (AsciiLowerCase(candidate) != AsciiLowerCase(name))
             candidates.push_back(std::move(candidate));
     }
     return candidates;
@@ -70,7 +55,7 @@ std::optional<std::string> TextureSearch::Find(const std::string& modelPath, std
     const std::string name = TextureFileName(record);
     if (name.empty())
         return std::nullopt;
-    std::vector<std::string> folders{FolderOf(modelPath)};
+    std::vector<std::string> folders{FolderPart(modelPath)};
     folders.insert(folders.end(), folders_.begin(), folders_.end());
     for (const std::string& candidate : Candidates(name)) {
         for (const std::string& folder : folders) {
@@ -101,7 +86,7 @@ const TextureSearch::Listing& TextureSearch::ListingOf(const std::string& folder
         if (!it->is_regular_file(kind))
             continue;
         std::string spelling = Utf8FromPath(it->path().filename());
-        listing[Lower(spelling)].push_back(std::move(spelling));
+        listing[AsciiLowerCase(spelling)].push_back(std::move(spelling));
     }
     for (auto& [lower, spellings] : listing)
         std::sort(spellings.begin(), spellings.end());
@@ -112,7 +97,7 @@ std::optional<std::string> TextureSearch::FindIn(const std::string& folder, cons
 {
     const std::lock_guard lock(mutex_);
     const Listing& listing = ListingOf(folder);
-    const auto entry = listing.find(Lower(name));
+    const auto entry = listing.find(AsciiLowerCase(name));
     if (entry == listing.end())
         return std::nullopt;
     // The exact spelling first, then the others in sorted order.

@@ -3,7 +3,7 @@
 #include "core/CodePage.h"
 #include "core/Version.h"
 #include "gltf/GltfFormat.h"
-#include "gltf/JsonWriter.h"
+#include "core/JsonWriter.h"
 #include "model/ImageNames.h"
 
 #include <array>

@@ -7,13 +7,14 @@
 //                     "paint" (image paint.dds), a top "glass" (glass.tga),
 //                     a bottom "base" without image
 // FOLDER/tree/...     two small models in a tree, for a folder import
+// FOLDER/shared/...   three copies of the box, whose pictures they share
 // expected.json: {"models": [{"name", "path", "faces", "materials"}]}, with
 // paths relative to FOLDER and names as UTF-8, materials in group order.
 
 #include "GmtBuilder.h"
 #include "core/CodePage.h"
 #include "core/Failures.h"
-#include "gltf/JsonWriter.h"
+#include "core/JsonWriter.h"
 #include "gmt/GmtReader.h"
 #include "model/GroupSpans.h"
 #include "system/FileChannels.h"
@@ -129,8 +130,12 @@ int main(int argc, char** argv)
     const std::string folder = argv[2];
     try {
         std::filesystem::create_directories(folder + "/tree/deeper");
+        std::filesystem::create_directories(folder + "/shared");
         WriteFile(folder + "/sample.gmt", ReadFile(argv[1]));
-        WriteFile(folder + "/box.gmt", BuildGmt(Box()));
+        const std::vector<std::uint8_t> box = BuildGmt(Box());
+        WriteFile(folder + "/box.gmt", box);
+        for (const char* copy : {"left", "middle", "right"})
+            WriteFile(folder + "/shared/" + copy + ".gmt", box);
         GmtModel small;
         small.groups = {StripGroup(4, "near")};
         WriteFile(folder + "/tree/near.gmt", BuildGmt(small));
@@ -142,7 +147,8 @@ int main(int argc, char** argv)
         json.BeginObject();
         json.Key("models");
         json.BeginArray();
-        for (const char* path : {"sample.gmt", "box.gmt", "tree/deeper/far.gmt", "tree/near.gmt"})
+        for (const char* path : {"sample.gmt", "box.gmt", "tree/deeper/far.gmt", "tree/near.gmt",
+                                 "shared/left.gmt", "shared/middle.gmt", "shared/right.gmt"})
             Expect(json, folder, path);
         json.EndArray();
         json.EndObject();

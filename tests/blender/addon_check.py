@@ -1,14 +1,17 @@
 # Blender's half of the BlenderAddon test: installs the add-on's zip into
 # the fresh user folder Blender was started with, enables it, and imports
 # through its operator as a user would: several files at once, a folder,
-# a broken model beside a good one, textures off, and another morvane-cli
-# in the preferences. Checks each object's name, faces, materials, the way
-# its faces point and its packed images against expected.json.
+# broken files beside a good one and alone, textures off, a missing texture
+# folder, models sharing their pictures, another morvane-cli in the
+# preferences, and one that hangs after converting. Checks each object's name, faces,
+# materials, the way its faces point, its packed images and the collection
+# it lies in against expected.json, and the operator's result and reports.
 #   usage: blender -b --factory-startup --python addon_check.py --
 #                  ZIP MODELS TEMPORARY
 # with BLENDER_USER_SCRIPTS naming an empty folder. The images are made here
 # by ImageMagick's convert; TEMPORARY is where the add-on's temporary folders
 # go, and must be empty again after every import.
+import contextlib
 import json
 import os
 import re
@@ -16,6 +19,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import bpy
 from mathutils import Vector
@@ -29,9 +33,11 @@ IMAGES = {
     'glass': (os.path.join('extra', 'GLASS.TGA'), (8, 4), ['-compress', 'RLE', 'plasma:']),
 }
 
+# The closed box and its copies, which show the images above.
+BOXES = {'box', 'left', 'middle', 'right'}
 # The models whose every face points away from their middle: exactly so
-# for the closed box, and face by face for the sample.
-POINTING_OUT = {'sample', 'box'}
+# for the boxes, and face by face for the sample.
+POINTING_OUT = BOXES | {'sample'}
 
 failures = []
 
@@ -54,24 +60,59 @@ def images_of(material):
 
 def empty_scene():
     # Not read_factory_settings, which would disable the add-on too.
-    for data in (bpy.data.objects, bpy.data.meshes, bpy.data.materials, bpy.data.images):
+    for data in (bpy.data.objects, bpy.data.meshes, bpy.data.materials, bpy.data.images, bpy.data.collections):
         for block in list(data):
             data.remove(block)
 
 
-def import_gmt(temporary, **options):
-    """Runs the operator in an empty scene; returns the error it reported,
-    if any. The add-on's temporary folders must all be gone afterwards."""
-    empty_scene()
-    tempfile.tempdir = temporary
-    error = ''
-    try:
-        bpy.ops.import_scene.gmt(**options)
-    except RuntimeError as e:
-        error = str(e)
-    if os.listdir(temporary):
-        fail(f"{options}: left {os.listdir(temporary)} in the temporary folder")
-    return error
+@contextlib.contextmanager
+def standard_output():
+    """What Blender prints meanwhile, as a list of lines filled in at the
+    end: the operator's reports go there in the background."""
+    lines = []
+    sys.stdout.flush()
+    kept = os.dup(1)
+    with tempfile.TemporaryFile(mode='w+', encoding='utf-8', errors='replace') as file:
+        os.dup2(file.fileno(), 1)
+        try:
+            yield lines
+        finally:
+            sys.stdout.flush()
+            os.dup2(kept, 1)
+            os.close(kept)
+            file.seek(0)
+            lines += file.read().splitlines()
+            print(''.join(line + '\n' for line in lines), end='')
+
+
+class Import:
+    """One run of the operator in an empty scene: its result, the error it
+    raised (empty if none) and the texts of the warnings it reported. The
+    add-on's temporary folders must all be gone afterwards."""
+
+    def __init__(self, temporary, **options):
+        empty_scene()
+        tempfile.tempdir = temporary
+        self.result, self.error = set(), ''
+        with standard_output() as lines:
+            try:
+                self.result = bpy.ops.import_scene.gmt(**options)
+            except RuntimeError as e:
+                self.error = str(e)
+        self.warnings = [line[len('Warning: '):] for line in lines if line.startswith('Warning: ')]
+        if os.listdir(temporary):
+            fail(f"{options}: left {os.listdir(temporary)} in the temporary folder")
+
+    def expect(self, what, result, error='', warnings=()):
+        """Checks the result, that the error holds `error`, and that the
+        warnings hold each of `warnings`."""
+        if self.result != result:
+            fail(f"{what}: ended {self.result}, not {result}")
+        if error not in self.error or bool(error) != bool(self.error):
+            fail(f"{what}: raised {self.error!r}, expected {error!r}")
+        for warning in warnings:
+            if warning not in self.warnings:
+                fail(f"{what}: no warning {warning!r} among {self.warnings}")
 
 
 def check_object(model, textures):
@@ -97,7 +138,7 @@ def check_object(model, textures):
             fail(f"{name}: faces {inward} point inward")
 
     for material, material_name in zip(mesh.materials, materials):
-        expected = IMAGES.get(material_name) if name == 'box' else None
+        expected = IMAGES.get(material_name) if name in BOXES else None
         images = images_of(material)
         if textures and expected:
             sizes = [tuple(image.size) for image in images if image.packed_file]
@@ -107,12 +148,26 @@ def check_object(model, textures):
             fail(f"{name} {material.name}: packed {[image.name for image in images]}")
 
 
-def check_imported(expected, names, textures=True):
-    for name in names:
+def collections(parent):
+    """The collections below `parent` and the objects in each, as
+    {name: ([object names], {collection below: ...})}."""
+    return {c.name: (sorted(o.name for o in c.objects), collections(c)) for c in parent.children}
+
+
+def check_imported(expected, placed, textures=True):
+    """Checks the objects of the models, and that they lie in the
+    collections `placed` gives, in the scene's own."""
+    def names(tree):
+        return [name for objects, below in tree.values() for name in objects + names(below)]
+
+    for name in names(placed):
         check_object(expected[name], textures)
     meshes = sorted(o.name for o in bpy.data.objects if o.type == 'MESH')
-    if meshes != sorted(names):
-        fail(f"objects {meshes}, not {sorted(names)}")
+    if meshes != sorted(names(placed)):
+        fail(f"objects {meshes}, not {sorted(names(placed))}")
+    found = collections(bpy.context.scene.collection)
+    if found != placed:
+        fail(f"collections {found}, not {placed}")
 
 
 def main():
@@ -125,50 +180,107 @@ def main():
     bpy.ops.preferences.addon_install(filepath=zip_file)
     bpy.ops.preferences.addon_enable(module=MODULE)
     extra = os.path.join(models, 'extra')
+    folder_name = os.path.basename(models)
 
-    # Several files chosen at once in the file browser.
-    error = import_gmt(temporary, directory=models, files=[{'name': 'sample.gmt'}, {'name': 'box.gmt'}],
-                       texture_folders=extra)
-    if error:
-        fail(f"sample and box: {error}")
-    check_imported(expected, ['sample', 'box'])
+    # Several files chosen at once in the file browser, with a texture folder
+    # that does not exist beside the one that holds glass.tga: the models
+    # arrive, together in their folder's collection, and the missing folder
+    # is a warning.
+    missing = os.path.join(models, 'no such folder')
+    run = Import(temporary, directory=models, files=[{'name': 'sample.gmt'}, {'name': 'box.gmt'}],
+                 texture_folders=f"{missing}; {extra}")
+    run.expect('sample and box', {'FINISHED'},
+               warnings=[f"Texture folder {missing}: not a folder, so no picture was looked for there"])
+    check_imported(expected, {folder_name: (['box', 'sample'], {})})
 
-    # A folder: every model below it.
-    error = import_gmt(temporary, directory=os.path.join(models, 'tree'), files=[{'name': ''}])
-    if error:
-        fail(f"tree: {error}")
-    check_imported(expected, ['far', 'near'])
+    # A folder: every model below it, in a collection for each folder,
+    # nested as the folders are.
+    # The file browser gives the folder with a separator at its end.
+    run = Import(temporary, directory=os.path.join(models, 'tree', ''), files=[{'name': ''}])
+    run.expect('tree', {'FINISHED'})
+    check_imported(expected, {'tree': (['near'], {'deeper': (['far'], {})})})
 
-    # A broken model beside a good one: the good one arrives, the broken one
-    # adds nothing, and the failure names the file with the converter's
-    # message.
+    # Files that are no model beside a good one: the good one arrives and
+    # the import ends well, each bad file a warning naming it, a truncated
+    # model with the converter's message. A pipe never reaches the
+    # converter, which would wait for a writer for ever.
     broken = os.path.join(models, 'broken.gmt')
+    pipe = os.path.join(models, 'pipe.gmt')
     with open(os.path.join(models, 'sample.gmt'), 'rb') as f, open(broken, 'wb') as g:
         g.write(f.read(40))
-    error = import_gmt(temporary, directory=models, files=[{'name': 'broken.gmt'}, {'name': 'box.gmt'}],
-                       texture_folders=extra)
+    os.mkfifo(pipe)
+    bad = [f"{broken}: Read beyond end of file.", f"{pipe}: not a regular file or a folder"]
+    run = Import(temporary, directory=models,
+                 files=[{'name': 'broken.gmt'}, {'name': 'pipe.gmt'}, {'name': 'box.gmt'}], texture_folders=extra)
+    run.expect('bad files beside box', {'FINISHED'}, warnings=bad + ['Imported 1 model; 2 failed'])
+    check_imported(expected, {folder_name: (['box'], {})})
+    # Alone, they end the import in an error, which a script sees.
+    for name, message in zip(('broken.gmt', 'pipe.gmt'), bad):
+        run = Import(temporary, directory=models, files=[{'name': name}])
+        run.expect(f"{name} alone", set(), error=message)
+        check_imported(expected, {})
     os.remove(broken)
-    if f"{broken}: Read beyond end of file." not in error:
-        fail(f"broken beside box: reported {error!r}")
-    check_imported(expected, ['box'])
+    os.remove(pipe)
+
+    # Two models of one name but for the letter case of their extension
+    # make one glTF file: the later one arrives, once, and the converter's
+    # warning says why.
+    twice = os.path.join(models, 'twice')
+    os.makedirs(twice)
+    shutil.copyfile(os.path.join(models, 'box.gmt'), os.path.join(twice, 'part.GMT'))
+    shutil.copyfile(os.path.join(models, 'tree', 'near.gmt'), os.path.join(twice, 'part.gmt'))
+    run = Import(temporary, directory=twice, files=[{'name': ''}])
+    run.expect('twice', {'FINISHED'})
+    if not any(w.startswith(f"{twice}/part.GMT and {twice}/part.gmt both write") for w in run.warnings):
+        fail(f"twice: no warning that both write one object among {run.warnings}")
+    check_imported(dict(expected, part=dict(expected['near'], name='part')), {'twice': (['part'], {})})
+    shutil.rmtree(twice)
+
+    # Models sharing their pictures: one image for each picture, packed once.
+    run = Import(temporary, directory=os.path.join(models, 'shared'), files=[{'name': ''}],
+                 texture_folders=f"{models};{extra}")
+    run.expect('shared', {'FINISHED'})
+    check_imported(expected, {'shared': (['left', 'middle', 'right'], {})})
+    images = sorted(tuple(image.size) for image in bpy.data.images)
+    if images != sorted(size for _, size, _ in IMAGES.values()):
+        fail(f"shared: images of sizes {images}")
 
     # Textures off: no image is packed, and those named point beside the
-    # model, not into the temporary folder that is gone.
-    error = import_gmt(temporary, filepath=os.path.join(models, 'box.gmt'), textures=False)
-    if error:
-        fail(f"box without textures: {error}")
-    check_imported(expected, ['box'], textures=False)
+    # model, not into the temporary folder that is gone, one image for each
+    # file.
+    run = Import(temporary, directory=os.path.join(models, 'shared'), files=[{'name': ''}], textures=False)
+    run.expect('shared without textures', {'FINISHED'})
+    check_imported(expected, {'shared': (['left', 'middle', 'right'], {})}, textures=False)
     named = sorted(bpy.path.abspath(i.filepath) for i in bpy.data.images)
-    beside = [os.path.join(models, 'glass.TGA'), os.path.join(models, 'paint.TGA')]
+    beside = [os.path.join(models, 'shared', 'glass.TGA'), os.path.join(models, 'shared', 'paint.TGA')]
     if named != beside:
-        fail(f"box without textures: images {named}, not {beside}")
+        fail(f"shared without textures: images {named}, not {beside}")
 
     # Another morvane-cli named in the preferences is the one that runs.
     preferences = bpy.context.preferences.addons[MODULE].preferences
     preferences.converter = os.path.join(models, 'no-such-program')
-    error = import_gmt(temporary, filepath=os.path.join(models, 'box.gmt'))
-    if 'no-such-program' not in error or bpy.data.objects:
-        fail(f"missing program: reported {error!r}, imported {list(bpy.data.objects)}")
+    run = Import(temporary, filepath=os.path.join(models, 'box.gmt'))
+    run.expect('missing program', set(), error='no-such-program: no such program')
+    check_imported(expected, {})
+
+    # A converter that says nothing for longer than the limit is stopped,
+    # with a message, and its temporary folder goes with it; the models it
+    # reported before arrive. This one converts with the add-on's own
+    # program, then hangs. The limit, lowered from ten minutes, still leaves
+    # the box's conversion fifty times the time it takes on a busy machine.
+    hanging = os.path.join(models, 'hanging-program')
+    bundled = os.path.join(sys.modules[f'{MODULE}.preferences'].BUNDLED_FOLDER, 'morvane-cli')
+    with open(hanging, 'w', encoding='utf-8') as f:
+        f.write(f"#!/bin/sh\n'{bundled}' \"$@\"\nexec sleep 600\n")
+    preferences.converter = hanging
+    sys.modules[f'{MODULE}.converter'].SILENCE_LIMIT = 5
+    start = time.monotonic()
+    run = Import(temporary, filepath=os.path.join(models, 'box.gmt'), texture_folders=extra)
+    run.expect('hanging program', {'FINISHED'}, warnings=[
+        'morvane-cli wrote nothing for 5 s and was stopped: the models it had not finished are not imported'])
+    check_imported(expected, {folder_name: (['box'], {})})
+    if time.monotonic() - start > 60:
+        fail(f"hanging program: stopped after {time.monotonic() - start:.0f} s")
     preferences.converter = ''
 
     shutil.rmtree(extra)

@@ -19,7 +19,7 @@
 #include "core/CodePage.h"
 #include "core/Failures.h"
 #include "core/Random.h"
-#include "gltf/JsonWriter.h"
+#include "core/JsonWriter.h"
 #include "model/GroupSpans.h"
 #include "model/ImageNames.h"
 #include "obj/ObjWriter.h"

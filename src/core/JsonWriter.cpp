@@ -1,4 +1,4 @@
-#include "gltf/JsonWriter.h"
+#include "core/JsonWriter.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,39 @@
+// What morvane-cli says of each model on standard output: a line of text
+// (`--report text`, the default) or a JSON object on one line (`--report
+// json`, JSON Lines), which scripts and the Blender add-on read instead of
+// working out where the files went.
+#pragma once
+
+#include "cli/Batch.h"
+
+#include <string>
+
+namespace morvane::cli {
+
+enum class ReportForm { Text, Json };
+
+// "car.gmt -> car.lwo (7 points, 3 triangles, 2 surfaces)", for a model
+// that converted.
+std::string TextLine(const FileOutcome& outcome);
+
+// The outcome as one JSON object: "input" and "status" ("converted" or
+// "failed"); for a converted model "object", "files" (every file put in
+// place), "pictures" (each with its "source" and, beside the object, its
+// "file"), "points", "triangles", "surfaces" and "warnings"; for a failed
+// one "failure", as its line on standard error gives it. A byte of a path
+// that is not UTF-8 is written as U+FFFD.
+std::string JsonLine(const FileOutcome& outcome);
+
+// The report's lines, each written out at once. A closed standard output
+// ends the run as a closed pipe would; any other failed write is told once
+// on standard error and makes the run fail.
+class ReportOutput {
+public:
+    void Line(const std::string& line);
+    bool Failed() const { return failed_; }
+
+private:
+    bool failed_ = false;
+};
+
+} // namespace morvane::cli
