@@ -1,9 +1,9 @@
 #include "gltf/GltfDocument.h"
 
 #include "core/CodePage.h"
+#include "core/JsonWriter.h"
 #include "core/Version.h"
 #include "gltf/GltfFormat.h"
-#include "core/JsonWriter.h"
 #include "model/ImageNames.h"
 
 #include <array>
