@@ -6,6 +6,7 @@
 #include "conversion/Conversion.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
+#include "lwo/SurfaceChunks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,7 +100,7 @@ void BM_WriteLargest(benchmark::State& state)
     morvane::RandomGenerator random(1);
     NullOutput out;
     for (auto _ : state) {
-        morvane::WriteLwoFile(*tables, out, random);
+        morvane::WriteLwoFile(*tables, out, random, morvane::ImageNames(*tables, morvane::kClipNaming));
         out.Flush();
     }
     SetBytes(state);

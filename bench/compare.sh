@@ -26,8 +26,9 @@ if [[ ! -d "$tree" ]]; then
     mkdir -p "$tree"
     git archive "$commit" | tar -x -C "$tree"
 fi
+sources="$(fetch_debian_sources "$reference/$commit/build")"
 cmake -S "$tree" -B "$reference/$commit/build" -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_GUI=OFF \
-    -DMORVANE_BUILD_TESTS=OFF >/dev/null
+    -DMORVANE_BUILD_TESTS=OFF -DMORVANE_DEBIAN_SOURCES="$sources" >/dev/null
 build_targets "$reference/$commit/build" morvane-cli >/dev/null
 
 work="$(mktemp -d "${BENCH_DIR:-/dev/shm}/morvane-compare.XXXXXX")"

@@ -12,6 +12,7 @@
 #include "gltf/GltfWriter.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
+#include "lwo/SurfaceChunks.h"
 #include "model/MeshTables.h"
 #include "obj/ObjWriter.h"
 
@@ -64,18 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // it to memory raises nothing; any exception escapes and is a finding.
     MemoryOutput out;
     RandomGenerator random(kColourSeed);
-    WriteLwoFile(tables, out, random);
+    WriteLwoFile(tables, out, random, ImageNames(tables, kClipNaming));
     CheckFault(test::WalkLwo(out.Bytes()).fault);
 
     WriteRefusingOnlyRanges([&] {
         MemoryOutput object;
         MemoryOutput library;
         WriteObjFile(tables, object, "fuzz.mtl");
-        WriteMtlFile(tables, library, random);
+        WriteMtlFile(tables, library, random, ImageNames(tables, kObjImageNaming));
     });
     WriteRefusingOnlyRanges([&] {
         MemoryOutput glb;
-        WriteGltfFile(tables, glb, random);
+        WriteGltfFile(tables, glb, random, ImageNames(tables, kGltfImageNaming));
         CheckFault(test::WalkGlb(glb.Bytes()).fault);
     });
     return 0;

@@ -1489,6 +1489,61 @@ TEST(CliTextures, GltfFilesEmbedEachPictureOnce)
               (std::vector<std::string>{"body_paint.DDS", "car.glb", "car.gmt", "decal.dds", "tex"}));
 }
 
+// One plan decides every image name of a model: the object's, and the
+// file its picture is delivered as. OBJ delivers under the library's name
+// with .png for .TGA, so names that its rule would make equal stay apart
+// and nothing is hidden; LWO2 under the clip's name, which keeps the
+// model's bytes unless they hold a folder.
+TEST(CliTextures, PicturesAreDeliveredUnderTheObjectsImageNames)
+{
+    struct Group {
+        const char* texture;
+        const char* file; // the picture, in the model's folder
+        std::uint8_t red, green, blue;
+        const char* lwo; // the delivered files
+        const char* obj;
+    };
+    const Group groups[] = {
+        {"my paint.dds", "my paint.dds", 255, 0, 0, "my paint.TGA", "my_paint_2.png"},
+        {"my_paint.dds", "my_paint.dds", 0, 0, 255, "my_paint.TGA", "my_paint.png"},
+        {"..\\paint\\skin.dds", "skin.dds", 0, 255, 0, "___paint_skin.TGA", "___paint_skin.png"},
+        {".skin.dds", ".skin.dds", 255, 255, 0, ".skin.TGA", "_skin.png"},
+    };
+    GmtModel m;
+    for (const Group& group : groups) {
+        m.groups.push_back(test::StripGroup(3, group.texture));
+        m.groups.back().textures = {group.texture};
+    }
+    for (const char* format : {"lwo", "obj"}) {
+        TempDir dir;
+        WriteFile(dir / "car.gmt", BuildGmt(m));
+        for (const Group& group : groups)
+            WriteFile(dir / group.file, test::SolidTga(group.red, group.green, group.blue));
+        ASSERT_EQ(Cli(dir.Path(), {"--format", format, "car.gmt"}).status, 0) << format;
+        const std::string without = Slurp(dir / "car.mtl");
+        const CliRun run = Cli(dir.Path(), {"--textures", "--format", format, "car.gmt"});
+        EXPECT_EQ(run.status, 0) << format;
+        EXPECT_EQ(run.err, "") << format;
+        for (const Group& group : groups) {
+            const std::string file = format == std::string("lwo") ? group.lwo : group.obj;
+            EXPECT_EQ(TexturedCar::PixelsOf(dir / file),
+                      ByteVector({group.red, group.green, group.blue, 255, group.red, group.green, group.blue,
+                                  255, group.red, group.green, group.blue, 255, group.red, group.green,
+                                  group.blue, 255}))
+                << format << " " << file;
+        }
+        if (format == std::string("obj")) {
+            std::string expected = without;
+            for (std::size_t at = expected.find(".TGA"); at != std::string::npos; at = expected.find(".TGA"))
+                expected.replace(at, 4, ".png");
+            for (std::size_t at = expected.find("\nKd "); at != std::string::npos;
+                 at = expected.find("\nKd ", at + 1))
+                expected.replace(at + 4, expected.find('\n', at + 1) - at - 4, "1 1 1");
+            EXPECT_EQ(Slurp(dir / "car.mtl"), expected) << "the library's names, with .png for .TGA";
+        }
+    }
+}
+
 // A file of the name is the user's: not replaced, not even read, and shown.
 TEST(CliTextures, AFileOfTheNameIsLeftAsItIs)
 {
@@ -1510,7 +1565,8 @@ TEST(CliTextures, AFileOfTheNameIsLeftAsItIs)
 }
 
 // A texture name's folder part is dropped: only the searched folders are
-// searched. A name that is no file name is not written beside the object.
+// searched, and the picture goes beside the object under the clip's name,
+// which names no other folder.
 TEST(CliTextures, NamesStayInsideTheSearchedFolders)
 {
     TempDir dir;
@@ -1538,12 +1594,37 @@ TEST(CliTextures, NamesStayInsideTheSearchedFolders)
     EXPECT_EQ(Cli(dir / "model", {"--texture-dir", "nowhere", "car.gmt"}).status, 2);
     const CliRun lwo = Cli(dir / "model", {"--textures", "car.gmt"});
     EXPECT_EQ(lwo.status, 0);
-    EXPECT_EQ(
-        lwo.err,
-        "morvane-cli: warning: car.gmt: ../outside.dds: its name cannot name a file beside the object\n"
-        "morvane-cli: warning: car.gmt: sub\\inside.dds: its name cannot name a file beside the object\n"
-        "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short\n");
+    EXPECT_EQ(lwo.err, "morvane-cli: warning: car.gmt: ../outside.dds: not found\n"
+                       "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short\n");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"model", "outside.dds"}));
+    EXPECT_EQ(dir.Names("model"), (std::vector<std::string>{"broken.dds", "car.glb", "car.gmt", "car.lwo",
+                                                            "inside.dds", "sub_inside.TGA"}));
+}
+
+// Hostile pictures cost a few bytes of reading: a file of gigabytes that
+// is no picture is refused from its first block, a megabyte of PNG that
+// claims 16384 x 16384 pixels from its header.
+TEST(CliTextures, HostilePicturesAreRefusedFromTheirHeader)
+{
+    TempDir dir;
+    GmtModel m;
+    for (const char* texture : {"huge.dds", "claims.png"}) {
+        m.groups.push_back(test::StripGroup(3, "g"));
+        m.groups.back().textures = {texture};
+    }
+    WriteFile(dir / "car.gmt", BuildGmt(m));
+    WriteFile(dir / "huge.dds", ByteVector{});
+    fs::resize_file(dir / "huge.dds", std::uintmax_t{6} << 30); // sparse: no room on the disk
+    TexturedCar::MakePicture(dir.Path(), "-size 4x4 xc:red claims.png");
+    ByteVector claims = ReadFile(dir / "claims.png");
+    claims[16 + 2] = 0x40; // the header's width and height, big-endian: 16384
+    claims[20 + 2] = 0x40;
+    claims.resize(1 << 20);
+    WriteFile(dir / "claims.png", claims);
+    const CliRun run = Cli(dir.Path(), {"--textures", "--format", "gltf", "car.gmt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "morvane-cli: warning: car.gmt: huge.dds: not a DDS, TGA, BMP or PNG image\n"
+                       "morvane-cli: warning: car.gmt: claims.png: more than 8192 pixels a side\n");
 }
 
 // Models of a batch that share pictures, in two folders: each picture is

@@ -8,6 +8,7 @@
 #include "core/Channels.h"
 #include "core/Failures.h"
 #include "lwo/LwoWriter.h"
+#include "lwo/SurfaceChunks.h"
 #include "system/FileChannels.h"
 #include "system/Utf8Paths.h"
 #include "window/StatusTexts.h"
@@ -856,7 +857,8 @@ TEST(Conversion, TheSameTablesServeFileAfterFile)
     for (int draw = 0; draw < 6; ++draw)
         advanced.Random();
     MemoryOutput out;
-    WriteLwoFile(*test::ReadModel(second), out, advanced);
+    const auto model = test::ReadModel(second);
+    WriteLwoFile(*model, out, advanced, ImageNames(*model, kClipNaming));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "b.lwo"), out.Bytes()));
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Random.h"
 #include "lwo/LwoWriter.h"
+#include "lwo/SurfaceChunks.h"
 
 #include <gtest/gtest.h>
 
@@ -356,7 +357,7 @@ TEST(LwoWriter, LargestPointList)
     EXPECT_EQ(U16At(lwo, lastEntry), 0xFEFF);
     EXPECT_EQ(U32At(lwo, lastEntry + 6), std::bit_cast<std::uint32_t>(-65280.0f));
     EXPECT_EQ(U32At(lwo, pnts->offset + 8 + 12 * 65279), std::bit_cast<std::uint32_t>(65280.0f));
-    EXPECT_EQ(FormLength(*t), lwo.size() - 8);
+    EXPECT_EQ(FormLength(*t, ImageNames(*t, kClipNaming)), lwo.size() - 8);
 }
 
 // Polygon indices from 65280 up take the four-byte form
@@ -378,7 +379,7 @@ TEST(LwoWriter, PolygonIndicesFrom65280UseTheFourByteForm)
         const std::size_t longOnes = faces > 65280 ? faces - 65280u : 0u;
         EXPECT_EQ(ptag->length, 4u + 4u * faces + 2u * longOnes) << faces << " faces";
         EXPECT_EQ(Find(chunks, "POLS")->length, 4u + 8u * faces);
-        EXPECT_EQ(FormLength(*t), lwo.size() - 8);
+        EXPECT_EQ(FormLength(*t, ImageNames(*t, kClipNaming)), lwo.size() - 8);
 
         std::size_t at = ptag->offset + 12;
         for (std::uint32_t index = 0; index < faces; ++index) {
@@ -515,7 +516,7 @@ TEST(LwoWriter, FormLengthMatchesTheBytesForAnyModel)
     auto t = test::ReadModel(m);
     const ByteVector lwo = test::WriteObject(*t, 1);
     ListChunks(lwo);
-    EXPECT_EQ(FormLength(*t), lwo.size() - 8);
+    EXPECT_EQ(FormLength(*t, ImageNames(*t, kClipNaming)), lwo.size() - 8);
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 # packagers give them, and checks whether morvane-cli would be linked as a
 # static PIE: never with a sanitizer, whose runtime a static program cannot
 # start, and otherwise as MORVANE_STATIC_CLI asks.
-#   cmake -DSOURCE=... -DBINARY=... -DFLAGS=... -DSTATIC=ON|OFF -P StaticCliChoice.cmake
+#   cmake -DSOURCE=... -DBINARY=... -DFLAGS=... -DSTATIC=ON|OFF -DDEBIAN_SOURCES=... -P StaticCliChoice.cmake
 file(REMOVE_RECURSE "${BINARY}")
 execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${BINARY}" -G "Unix Makefiles"
-            -DMORVANE_BUILD_GUI=OFF -DMORVANE_BUILD_TESTS=OFF
+            -DMORVANE_BUILD_GUI=OFF -DMORVANE_BUILD_TESTS=OFF "-DMORVANE_DEBIAN_SOURCES=${DEBIAN_SOURCES}"
             "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
     RESULT_VARIABLE configured OUTPUT_QUIET)
 if(NOT configured EQUAL 0)

@@ -17,24 +17,62 @@ fail() {
     exit 1
 }
 
+# Debian's source packages of the libraries a build compiles itself:
+# libsquish on every system (Debian's build decodes on OpenMP threads), and
+# libdeflate for a cross build (Debian builds it for this machine only).
+debian_sources=(libsquish libdeflate)
+
+# Fetches the source packages into BUILD/debian-sources, once, with the
+# machine's own Debian sources in a list of apt's own that leaves the
+# system's untouched, and prints that folder:
+#   fetch_debian_sources BUILD
+fetch_debian_sources() {
+    local sources package missing=() apt file
+    mkdir -p "$1/debian-sources"
+    sources="$(cd "$1/debian-sources" && pwd)"
+    for package in "${debian_sources[@]}"; do
+        [[ -d "$sources/$package" ]] || missing+=("$package")
+    done
+    if ((${#missing[@]})); then
+        rm -rf "$sources/apt" "$sources/fetched"
+        mkdir -p "$sources/apt/lists/partial" "$sources/apt/sources" "$sources/fetched"
+        for file in /etc/apt/sources.list.d/*.sources; do
+            if grep -q '^Types: deb$' "$file"; then
+                sed 's/^Types: deb$/Types: deb-src/' "$file" >"$sources/apt/sources/${file##*/}"
+            fi
+        done
+        apt=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$sources/apt/sources"
+            -o Dir::State::Lists="$sources/apt/lists" -o APT::Sandbox::User=root -qq)
+        apt-get "${apt[@]}" update >&2
+        (cd "$sources/fetched" && apt-get "${apt[@]}" source "${missing[@]}" >&2)
+        for package in "${missing[@]}"; do
+            mv "$sources/fetched/$package"-*/ "$sources/$package"
+        done
+        rm -rf "$sources/apt" "$sources/fetched"
+    fi
+    echo "$sources"
+}
+
 # Configures the build folder BUILD for what the caller needs:
 #   configure BUILD [OPTION...] [-- NEEDED...]
 # A new folder gets the OPTIONs (its build type, its compilers) and the
 # NEEDED ones; a folder configured before, perhaps for something else, keeps
 # its options and is configured again with the NEEDED ones, if any, which
-# also brings it up to date with the tree's CMake files.
+# also brings it up to date with the tree's CMake files. Either way it gets
+# the Debian sources it compiles.
 configure() {
-    local build="$1" options=()
+    local build="$1" options=() sources
     shift
     while (($#)) && [[ "$1" != -- ]]; do
         options+=("$1")
         shift
     done
     (($#)) && shift
+    sources="$(fetch_debian_sources "$build")"
     if [[ ! -f "$build/CMakeCache.txt" ]]; then
-        cmake -S "$root" -B "$build" "${options[@]}" "$@" >/dev/null
-    elif (($#)); then
-        cmake -S "$root" -B "$build" "$@" >/dev/null
+        cmake -S "$root" -B "$build" "${options[@]}" -DMORVANE_DEBIAN_SOURCES="$sources" "$@" >/dev/null
+    elif (($#)) || ! grep -qx "MORVANE_DEBIAN_SOURCES:PATH=$sources" "$build/CMakeCache.txt"; then
+        cmake -S "$root" -B "$build" -DMORVANE_DEBIAN_SOURCES="$sources" "$@" >/dev/null
     fi
 }
 

@@ -4,7 +4,7 @@
 // working out where the files went.
 #pragma once
 
-#include "cli/Batch.h"
+#include "conversion/BatchRunner.h"
 
 #include <string>
 

@@ -1,9 +1,8 @@
 // morvane-cli: converts GTR models to LightWave, OBJ or glTF objects from a terminal.
 
-#include "cli/Batch.h"
 #include "cli/Report.h"
-#include "conversion/BatchPaths.h"
-#include "conversion/TextureDelivery.h"
+#include "conversion/BatchPlan.h"
+#include "conversion/BatchRunner.h"
 #include "core/AsciiCase.h"
 #include "core/Failures.h"
 #include "system/Console.h"
@@ -17,7 +16,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -76,93 +74,30 @@ int UsageError(const std::string& message)
     return kExitUsage;
 }
 
-// The formats by name, as --format and the extension of -o give them.
-const std::map<std::string, morvane::Format> kFormatNames = {{"lwo", morvane::Format::Lwo},
-                                                             {"obj", morvane::Format::Obj},
-                                                             {"gltf", morvane::Format::Gltf},
-                                                             {"glb", morvane::Format::Gltf}};
-
-// The format that the name of an object file says, by its extension in any
-// letter case.
-std::optional<morvane::Format> FormatOfName(const std::string& path)
+// The formats' names that --format takes.
+std::vector<std::string> FormatNames()
 {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos)
-        return std::nullopt;
-    const std::string extension = morvane::AsciiLowerCase(path.substr(dot + 1));
-    const auto format = kFormatNames.find(extension);
-    if (format == kFormatNames.end() || extension == "gltf") // a .gltf file is JSON, not ours
-        return std::nullopt;
-    return format->second;
-}
-
-// Checks the streams and -o against the models named, and settles the
-// format; a message when they do not go together.
-std::optional<std::string> CheckOutput(const std::vector<std::string>& paths, const std::string& output,
-                                       morvane::Placement placement, bool formatGiven,
-                                       morvane::Format& format)
-{
-    const std::string stream(morvane::kStandardStream);
-    for (const std::string& path : paths) {
-        if (path == stream && paths.size() > 1)
-            return "- (standard input) is a model of its own: give it alone";
-        if (output.empty() && morvane::IsStream(path)) {
-            return path == stream
-                       ? "a model from standard input needs -o to say where its object goes"
-                       : path + ": not a regular file: read it as a stream with -o, which says where "
-                                "its object goes";
-        }
+    std::vector<std::string> names;
+    for (const morvane::FormatTraits& traits : morvane::Formats()) {
+        names.emplace_back(traits.name);
+        if (!traits.alias.empty())
+            names.emplace_back(traits.alias);
     }
-    switch (placement) {
-    case morvane::Placement::Beside:
-        break;
-    case morvane::Placement::StandardOutput:
-        if (format == morvane::Format::Obj)
-            return "-o - writes one file, and OBJ is two (the object and its library): use lwo or gltf";
-        if (!morvane::NamesOneModel(paths))
-            return "-o - writes the object of one model";
-        break;
-    case morvane::Placement::Folder: {
-        std::error_code error;
-        const std::filesystem::path folder = morvane::PathFromUtf8(output);
-        if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
-            return "-o " + output + ": not a folder, and several models need one";
-        break;
-    }
-    case morvane::Placement::File: {
-        const std::optional<morvane::Format> named = FormatOfName(output);
-        if (!formatGiven && !named)
-            return "-o " + output +
-                   ": the name says no format: end it in .lwo, .obj or .glb, give --format, or "
-                   "end it in / for a folder";
-        if (formatGiven && named && *named != format)
-            return "-o " + output + " and --format disagree on the format";
-        if (named)
-            format = *named;
-        break;
-    }
-    }
-    return std::nullopt;
+    return names;
 }
 
 // What a run converts and how, once its command line is read and checked.
 struct Request {
-    morvane::cli::BatchOptions options;
-    // The models named, wildcards expanded.
-    std::vector<std::string> paths;
-    // The patterns among `paths` that matched no file.
-    std::vector<std::string> unmatched;
-    std::string output;
-    morvane::Placement placement = morvane::Placement::Beside;
+    morvane::BatchOptions options;
+    morvane::BatchPlan plan;
     bool quiet = false;
-    // The batch's pictures when they travel with the objects: options.textures.
-    std::optional<morvane::TextureStore> pictures;
     morvane::cli::ReportForm report = morvane::cli::ReportForm::Text;
 };
 
 // The command line as CLI11 reads it, before it is checked.
 struct GivenOptions {
     std::vector<std::string> named;
+    std::string output;
     std::optional<std::string> seedText;
     std::string format = "lwo";
     std::string report = "text";
@@ -174,13 +109,13 @@ struct GivenOptions {
 // `request`.
 void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
 {
-    morvane::cli::BatchOptions& options = request.options;
+    morvane::BatchOptions& options = request.options;
     // As in GNU tools, an option given twice takes its last value.
     constexpr auto kLastWins = CLI::MultiOptionPolicy::TakeLast;
     app.add_option("PATH", given.named,
                    "A .gmt file, a folder whose .gmt files are all converted, or - for standard input")
         ->required();
-    app.add_option("-o,--output", request.output,
+    app.add_option("-o,--output", given.output,
                    "Where the object goes: a file for one model (its extension chooses the format), a folder "
                    "for several, or - for standard output")
         ->multi_option_policy(kLastWins);
@@ -204,7 +139,7 @@ void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
                    "Output format: lwo (default), obj (with its .mtl) or gltf (.glb), in any letter case; "
                    "glb is gltf")
         ->multi_option_policy(kLastWins)
-        ->check(CLI::IsMember(kFormatNames, CLI::ignore_case));
+        ->check(CLI::IsMember(FormatNames(), CLI::ignore_case));
     app.add_flag("-q,--quiet", request.quiet, "Print no text line for the files that convert");
     app.add_option("--report", given.report,
                    "What standard output says of each model: text (default), or json, one JSON object per "
@@ -234,20 +169,18 @@ void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
 // status of a usage error.
 std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request& request)
 {
-    morvane::cli::BatchOptions& options = request.options;
+    morvane::BatchOptions& options = request.options;
+    morvane::BatchRequest batch{.output = given.output};
     for (morvane::CommandLinePath& expanded : morvane::ExpandWildcards(given.named)) {
         if (expanded.unmatched)
-            request.unmatched.push_back(expanded.path);
-        request.paths.push_back(std::move(expanded.path));
+            batch.unmatched.push_back(expanded.path);
+        batch.paths.push_back(std::move(expanded.path));
     }
+    if (formatGiven)
+        batch.format = morvane::FormatNamed(given.format);
     options.seed = given.seedText ? *morvane::ParseSeed(*given.seedText) : morvane::ClockSeed();
-    options.format = kFormatNames.at(morvane::AsciiLowerCase(given.format));
     if (morvane::AsciiLowerCase(given.report) == "json")
         request.report = morvane::cli::ReportForm::Json;
-    request.placement = morvane::ChoosePlacement(request.paths, request.output);
-    if (const auto problem =
-            CheckOutput(request.paths, request.output, request.placement, formatGiven, options.format))
-        return UsageError(*problem);
     // A misspelt folder would otherwise find nothing without a word. Checked
     // here rather than by CLI11, whose check passes any name on Windows.
     for (const std::string& folder : given.textureFolders) {
@@ -255,12 +188,15 @@ std::optional<int> SettleOptions(GivenOptions& given, bool formatGiven, Request&
         if (!std::filesystem::is_directory(morvane::PathFromUtf8(folder), error))
             return UsageError("--texture-dir: " + folder + ": not a folder");
     }
-    if (given.textures || !given.textureFolders.empty()) {
-        request.pictures.emplace(std::move(given.textureFolders), morvane::PictureKindOf(options.format));
-        options.textures = &*request.pictures;
-    }
+    // Planned after the checks that need no plan, as it walks the folders named.
+    request.plan = morvane::PlanBatch(batch);
+    if (!request.plan.problem.empty())
+        return UsageError(request.plan.problem);
+    options.format = request.plan.format;
+    options.pictures = given.textures || !given.textureFolders.empty();
+    options.pictureFolders = std::move(given.textureFolders);
     // The object itself is on standard output: no report line goes there.
-    if (request.placement == morvane::Placement::StandardOutput) {
+    if (request.plan.placement == morvane::Placement::StandardOutput) {
         if (request.report == morvane::cli::ReportForm::Json)
             return UsageError("--report json and -o - would both write to standard output");
         request.quiet = true;
@@ -290,20 +226,6 @@ std::optional<int> ReadOptions(int argc, char** argv, const morvane::ConsoleSess
     return SettleOptions(given, app.count("--format") > 0, request);
 }
 
-// The items the request names, each with the place of its object; a pattern
-// that matched nothing names no file, at its place.
-std::vector<morvane::BatchItem> PlanBatch(const Request& request)
-{
-    std::vector<morvane::BatchItem> batch = morvane::ExpandPaths(request.paths);
-    for (morvane::BatchItem& item : batch) {
-        if (std::ranges::find(request.unmatched, item.path) != request.unmatched.end())
-            item.failure = morvane::InOutMessage(morvane::InOutFailure::kFileNotFound);
-    }
-    morvane::PlaceObjects(batch, request.placement, request.output, request.options.format);
-    morvane::FindSharedOutputs(batch, request.options.format);
-    return batch;
-}
-
 // Warns, before anything is written, of each object that two models write.
 void WarnOfSharedOutputs(const std::vector<morvane::BatchItem>& batch, morvane::Format format)
 {
@@ -323,8 +245,8 @@ int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request
     morvane::cli::ReportOutput out;
     Progress progress(batch.size(), request.quiet, console);
     progress.Show(0);
-    const std::size_t failures = morvane::cli::RunBatch(
-        batch, request.options, [&](std::size_t position, const morvane::cli::FileOutcome& outcome) {
+    const std::size_t failures = morvane::RunBatch(
+        batch, request.options, [&](std::size_t position, const morvane::FileOutcome& outcome) {
             progress.Clear();
             if (outcome.result) {
                 for (const std::string& warning : outcome.result->warnings)
@@ -346,9 +268,8 @@ int Run(int argc, char** argv, const morvane::ConsoleSession& console)
     Request request;
     if (const std::optional<int> status = ReadOptions(argc, argv, console, request))
         return *status;
-    const std::vector<morvane::BatchItem> batch = PlanBatch(request);
-    WarnOfSharedOutputs(batch, request.options.format);
-    return ConvertAndReport(batch, request, console);
+    WarnOfSharedOutputs(request.plan.items, request.plan.format);
+    return ConvertAndReport(request.plan.items, request, console);
 }
 
 } // namespace

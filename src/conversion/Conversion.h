@@ -3,9 +3,12 @@
 // where the caller says, as LWO2 (the window's and the default format), OBJ or glTF.
 #pragma once
 
-#include "conversion/TextureStore.h"
+#include "conversion/Formats.h"
+#include "conversion/ObjectNames.h"
 #include "core/Random.h"
 #include "model/MeshTables.h"
+#include "pictures/PictureDelivery.h"
+#include "pictures/PictureSession.h"
 #include "system/FileChannels.h"
 
 #include <cstddef>
@@ -18,35 +21,6 @@ namespace morvane {
 
 enum class Stage { Reading, Writing, Ready };
 
-// OBJ comes as two files, NAME.obj and its material library NAME.mtl;
-// glTF as one binary file, NAME.glb.
-enum class Format { Lwo, Obj, Gltf };
-
-// The path without its last four characters, whatever they are; empty for
-// a path of four characters or fewer.
-std::string BaseName(std::string_view path);
-
-// Where the object of `path` goes: BaseName(path) + ".lwo", ".obj" or ".glb".
-std::string OutputPath(std::string_view path, Format format = Format::Lwo);
-
-// Where the material library of an OBJ object goes: BaseName(path) + ".mtl",
-// with each byte of the file's name that is not UTF-8 as "_", as the
-// object's UTF-8 text names it.
-std::string MaterialLibraryPath(std::string_view path);
-
-// The library of the OBJ object at `object`: beside it, with its stem, the
-// object's name up to its last ".".
-std::string LibraryBeside(std::string_view object);
-
-// The name that stands for standard input as a model and for standard
-// output as an object, as in GNU tools; "./-" names a file called "-".
-inline constexpr std::string_view kStandardStream = "-";
-
-// Whether the model at `path` is read as a stream: standard input, a name
-// of the system's devices (/dev/stdin), or a file that is neither a regular
-// file nor a folder (a pipe, a device).
-bool IsStream(const std::string& path);
-
 // Where one conversion puts its object.
 struct Destination {
     // The object's path: empty for OutputPath(model, format), beside the
@@ -55,14 +29,6 @@ struct Destination {
     // Whether missing folders on the way to the object are made: an output
     // folder and the tree below it.
     bool makeFolders = false;
-};
-
-// A picture delivered with an object.
-struct DeliveredPicture {
-    // The file it was read from.
-    std::string source;
-    // The file put in place beside the object; empty when it is embedded.
-    std::string file;
 };
 
 struct ConversionResult {
@@ -88,9 +54,6 @@ struct ConversionOptions {
     const FileCalls& calls = FileCalls::System();
     Format format = Format::Lwo;
     Destination destination = {};
-    // When given, the model's pictures travel with it (TextureDelivery.h),
-    // in place before the object.
-    TextureStore* textures = nullptr;
 };
 
 // Converts the GMT file at `path` to the object `options.destination` names.
@@ -100,7 +63,9 @@ struct ConversionOptions {
 // earlier file of its name only once it is complete. An OBJ object and its
 // library are both complete before the library goes into place, then the
 // object. Folders are made, when asked, only once the model has been read.
+// With `pictures`, the batch's, the model's pictures travel with it
+// (pictures/PictureDelivery.h), in place before the object.
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
-                             const ConversionOptions& options = {});
+                             const ConversionOptions& options = {}, PictureSession* pictures = nullptr);
 
 } // namespace morvane

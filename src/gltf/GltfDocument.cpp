@@ -4,7 +4,6 @@
 #include "core/JsonWriter.h"
 #include "core/Version.h"
 #include "gltf/GltfFormat.h"
-#include "model/ImageNames.h"
 
 #include <array>
 #include <cstdint>
@@ -112,14 +111,15 @@ void Mesh(JsonWriter& json, const Layout& layout)
 // A material per group; a texture per group with an image file name,
 // numbered in group order. Its image is the embedded picture of the group,
 // listed once, or else its own image named by URI.
-void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, const GroupImages* images)
+void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, const ImageNames& images,
+               const GroupPictures* pictures)
 {
-    const auto imageOf = [&](std::size_t g) { return images != nullptr ? images->Of(g) : nullptr; };
+    const auto pictureOf = [&](std::size_t g) { return pictures != nullptr ? pictures->Of(g) : nullptr; };
     json.Key("materials");
     json.BeginArray();
     std::size_t texture = 0;
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
-        const DeliveredImage* embedded = imageOf(g);
+        const GroupPicture* embedded = pictureOf(g);
         json.BeginObject();
         json.Key("name");
         json.String(CodePageToUtf8(t.GroupName[g]));
@@ -153,16 +153,16 @@ void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, cons
         return;
 
     // The images in order of first use, and each texture's source among them.
-    constexpr std::size_t kNotListed = kNoImage;
-    std::vector<std::size_t> listedAt(images != nullptr ? images->images.size() : 0, kNotListed);
+    constexpr std::size_t kNotListed = kNoPicture;
+    std::vector<std::size_t> listedAt(pictures != nullptr ? pictures->pictures.size() : 0, kNotListed);
     std::vector<std::size_t> sources;
     std::vector<std::size_t> imageGroups; // the group whose image each entry is
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
         if (t.GroupTexture[g].empty())
             continue;
-        const std::size_t entry = imageOf(g) != nullptr ? images->ofGroup[g - 1] : kNoImage;
-        if (entry == kNoImage || listedAt[entry] == kNotListed) {
-            if (entry != kNoImage)
+        const std::size_t entry = pictureOf(g) != nullptr ? pictures->ofGroup[g - 1] : kNoPicture;
+        if (entry == kNoPicture || listedAt[entry] == kNotListed) {
+            if (entry != kNoPicture)
                 listedAt[entry] = imageGroups.size();
             sources.push_back(imageGroups.size());
             imageGroups.push_back(g);
@@ -181,17 +181,16 @@ void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, cons
     json.EndArray();
     json.Key("images");
     json.BeginArray();
-    const std::vector<std::string> fileNames = DistinctImageNames(t, ImageFileName);
     for (const std::size_t g : imageGroups) {
         json.BeginObject();
-        if (imageOf(g) != nullptr) {
+        if (pictureOf(g) != nullptr) {
             json.Key("bufferView");
-            json.Number(ImageView(layout, images->ofGroup[g - 1]));
+            json.Number(ImageView(layout, pictures->ofGroup[g - 1]));
             json.Key("mimeType");
             json.String("image/png");
         } else {
             json.Key("uri");
-            json.String(ImageUri(fileNames[g - 1]));
+            json.String(ImageUri(images.Name(g)));
         }
         json.EndObject();
     }
@@ -262,7 +261,7 @@ void BufferView(JsonWriter& json, std::size_t offset, std::size_t length, std::s
     json.EndObject();
 }
 
-void Buffer(JsonWriter& json, const Layout& layout, const GroupImages* images)
+void Buffer(JsonWriter& json, const Layout& layout, const GroupPictures* pictures)
 {
     json.Key("bufferViews");
     json.BeginArray();
@@ -273,7 +272,7 @@ void Buffer(JsonWriter& json, const Layout& layout, const GroupImages* images)
                    kElementArrayBuffer);
     }
     for (std::size_t i = 0; i < layout.imageOffsets.size(); ++i)
-        BufferView(json, layout.imageOffsets[i], images->images[i].png->size(), 0, kNoTarget);
+        BufferView(json, layout.imageOffsets[i], pictures->pictures[i].png->size(), 0, kNoTarget);
     json.EndArray();
 
     json.Key("buffers");
@@ -304,7 +303,8 @@ std::string ImageUri(std::string_view name)
 }
 
 // Arrays that would be empty are left out, as glTF asks.
-void WriteDocument(const MeshTables& t, const Layout& layout, OutputChannel& out, const GroupImages* images)
+void WriteDocument(const MeshTables& t, const Layout& layout, OutputChannel& out, const ImageNames& images,
+                   const GroupPictures* pictures)
 {
     JsonWriter json(out);
     const bool hasMesh = !layout.primitives.empty();
@@ -314,11 +314,11 @@ void WriteDocument(const MeshTables& t, const Layout& layout, OutputChannel& out
     if (hasMesh)
         Mesh(json, layout);
     if (t.GroupCount > 0)
-        Materials(json, t, layout, images);
+        Materials(json, t, layout, images, pictures);
     if (hasMesh)
         Accessors(json, layout);
     if (layout.BufferSize() > 0)
-        Buffer(json, layout, images);
+        Buffer(json, layout, pictures);
     json.EndObject();
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/Channels.h"
 #include "gltf/GltfLayout.h"
+#include "model/ImageNames.h"
 #include "model/MeshTables.h"
 
 #include <string>
@@ -16,7 +17,7 @@
 namespace morvane::gltf {
 
 void WriteDocument(const MeshTables& tables, const Layout& layout, OutputChannel& out,
-                   const GroupImages* images = nullptr);
+                   const ImageNames& images, const GroupPictures* pictures = nullptr);
 
 // An image file name as a relative URI of one segment: its UTF-8 bytes, each
 // one that is not a letter, a digit or one of - . _ ~ percent-encoded.

@@ -84,7 +84,7 @@ void Extremes(std::span<const Vec3> points, Vector3& min, Vector3& max)
 
 } // namespace
 
-Layout PlanLayout(const MeshTables& t, RandomGenerator& random, const GroupImages* images)
+Layout PlanLayout(const MeshTables& t, RandomGenerator& random, const GroupPictures* pictures)
 {
     Layout layout;
     layout.colours.resize(t.GroupCount);
@@ -108,11 +108,11 @@ Layout PlanLayout(const MeshTables& t, RandomGenerator& random, const GroupImage
         layout.indicesSize += kTriangleSize * span.faces;
         layout.primitives.push_back(p);
     }
-    if (images != nullptr) {
+    if (pictures != nullptr) {
         std::size_t at = Padded(layout.GeometrySize());
-        for (const DeliveredImage& image : images->images) {
+        for (const GroupPicture& picture : pictures->pictures) {
             layout.imageOffsets.push_back(at);
-            at += Padded(image.png->size());
+            at += Padded(picture.png->size());
         }
         layout.imagesEnd = at;
     }

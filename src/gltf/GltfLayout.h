@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/Random.h"
-#include "model/GroupImages.h"
+#include "model/GroupPictures.h"
 #include "model/GroupSpans.h"
 #include "model/MeshTables.h"
 
@@ -37,7 +37,7 @@ struct Layout {
     std::size_t positionsSize = 0;
     std::size_t texCoordsSize = 0;
     std::size_t indicesSize = 0;
-    std::vector<std::size_t> imageOffsets; // per entry of GroupImages::images
+    std::vector<std::size_t> imageOffsets; // per entry of GroupPictures::pictures
     std::size_t imagesEnd = 0;
     std::size_t GeometrySize() const { return positionsSize + texCoordsSize + indicesSize; }
     std::size_t BufferSize() const { return imageOffsets.empty() ? GeometrySize() : imagesEnd; }
@@ -45,8 +45,8 @@ struct Layout {
 
 // Draws each group's red, green and blue from `random`, in group order as the
 // LWO2 surfaces do, places every group that has triangles, then the
-// pictures of `images`. A point beyond the range of a single is a range
+// pictures of `pictures`. A point beyond the range of a single is a range
 // failure.
-Layout PlanLayout(const MeshTables& tables, RandomGenerator& random, const GroupImages* images = nullptr);
+Layout PlanLayout(const MeshTables& tables, RandomGenerator& random, const GroupPictures* pictures = nullptr);
 
 } // namespace morvane::gltf

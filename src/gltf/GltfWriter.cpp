@@ -217,7 +217,7 @@ void StoreFourTriangles(std::uint8_t* record, const Face* faces, std::size_t bas
 // Every point, texture coordinate and index laid out in place in the
 // output buffer, several at once where the machine allows, then the
 // pictures.
-void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupImages* images, OutputChannel& out)
+void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupPictures* pictures, OutputChannel& out)
 {
     for (const Primitive& p : layout.primitives) {
         const Vec3* points = t.Positions.Slots(p.span.firstPoint, p.span.points).data();
@@ -257,7 +257,7 @@ void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupImages* i
     std::size_t at = layout.GeometrySize();
     for (std::size_t i = 0; i < layout.imageOffsets.size(); ++i) {
         Pad(out, at, kBinPadding);
-        const std::vector<std::uint8_t>& png = *images->images[i].png;
+        const std::vector<std::uint8_t>& png = *pictures->pictures[i].png;
         out.Put(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
         at = layout.imageOffsets[i] + png.size();
     }
@@ -266,14 +266,19 @@ void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupImages* i
 
 } // namespace
 
-void WriteGltfFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random,
-                   const GroupImages* images)
+std::string GltfImageName(const std::string& name)
 {
-    const Layout layout = PlanLayout(t, random, images);
+    return ImageFileName(name);
+}
+
+void WriteGltfFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random, const ImageNames& images,
+                   const GroupPictures* pictures)
+{
+    const Layout layout = PlanLayout(t, random, pictures);
     // The document is made first, so that its length can stand before it;
     // with 256 groups it is 170 KB.
     MemoryOutput document;
-    WriteDocument(t, layout, document, images);
+    WriteDocument(t, layout, document, images, pictures);
     const std::vector<std::uint8_t>& documentBytes = document.Bytes();
     const std::size_t documentSize = documentBytes.size();
     const std::size_t bufferSize = layout.BufferSize();
@@ -295,7 +300,7 @@ void WriteGltfFile(const MeshTables& t, OutputChannel& out, RandomGenerator& ran
     if (hasBuffer) {
         WriteU32LE(out, Padded(bufferSize));
         out.Put(kBinChunk);
-        WriteBuffer(t, layout, images, out);
+        WriteBuffer(t, layout, pictures, out);
     }
 }
 

@@ -7,17 +7,27 @@
 
 #include "core/Channels.h"
 #include "core/Random.h"
-#include "model/GroupImages.h"
+#include "model/GroupPictures.h"
+#include "model/ImageNames.h"
 #include "model/MeshTables.h"
+
+#include <string>
 
 namespace morvane {
 
+// An image's name as glTF gives it: ImageFileName().
+std::string GltfImageName(const std::string& name);
+
+// How glTF names its images.
+inline constexpr ImageNaming kGltfImageNaming{GltfImageName, false};
+
 // Writes the whole file of `tables` to `out`. Each group draws its red,
 // green and blue from `random`, in group order, as the LWO2 surfaces do. A
-// value beyond the range of a single is a range failure. The pictures of
-// `images` are embedded as PNG, each once, and shown by their groups as they
-// are, with their transparency.
+// value beyond the range of a single is a range failure. A group's image is
+// named by `images` (kGltfImageNaming's), unless `pictures` holds its
+// picture: the pictures are embedded as PNG, each once, and shown by their
+// groups as they are, with their transparency.
 void WriteGltfFile(const MeshTables& tables, OutputChannel& out, RandomGenerator& random,
-                   const GroupImages* images = nullptr);
+                   const ImageNames& images, const GroupPictures* pictures = nullptr);
 
 } // namespace morvane

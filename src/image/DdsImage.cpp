@@ -1,10 +1,12 @@
 #include "image/DdsImage.h"
 
 #include "image/ImageMessages.h"
+#include "image/PictureBytes.h"
 
 #include <squish.h>
 
 #include <bit>
+#include <string>
 #include <string_view>
 
 namespace morvane {
@@ -42,19 +44,36 @@ constexpr BlockFormat kBlockFormats[] = {
     {"DXT5", squish::kDxt5, kDxt35BlockSize},
 };
 
-std::uint32_t U32At(std::span<const std::uint8_t> bytes, std::size_t at)
+// How the top level's pixels are stored: in blocks, or uncompressed in
+// `pixelSize` bytes each.
+struct Storage {
+    const BlockFormat* blocks = nullptr;
+    std::uint64_t pixelSize = 0;
+};
+
+Storage StorageOf(std::span<const std::uint8_t> header)
 {
-    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
-           std::uint32_t{bytes[at + 3]} << 24;
+    const std::uint32_t flags = LittleEndian32At(header, kFormatFlagsOffset);
+    if ((flags & kHasFourCc) != 0) {
+        for (const BlockFormat& format : kBlockFormats) {
+            if (HasTextAt(header, kFourCcOffset, format.fourCc))
+                return {&format, 0};
+        }
+    } else if ((flags & kHasRgb) != 0) {
+        const std::uint32_t bits = LittleEndian32At(header, kBitCountOffset);
+        if (bits == 24 || bits == 32)
+            return {nullptr, bits / 8};
+    }
+    throw ImageFailure(std::string(kUnreadDdsFormat));
 }
 
-bool HasText(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view text)
+std::uint64_t TopLevelSize(const Storage& storage, std::uint64_t width, std::uint64_t height)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (bytes[at + i] != static_cast<std::uint8_t>(text[i]))
-            return false;
-    }
-    return true;
+    if (storage.blocks == nullptr)
+        return width * height * storage.pixelSize;
+    const std::uint64_t blocks =
+        (width + kBlockSide - 1) / kBlockSide * ((height + kBlockSide - 1) / kBlockSide);
+    return blocks * storage.blocks->blockSize;
 }
 
 // One channel of an uncompressed pixel, by its mask, scaled to 8 bits.
@@ -79,34 +98,16 @@ private:
     std::uint64_t max_;
 };
 
-Image DecodeBlocks(std::span<const std::uint8_t> data, Image image, const BlockFormat& format)
+void DecodeUncompressed(std::span<const std::uint8_t> header, std::span<const std::uint8_t> data,
+                        std::size_t pixelSize, Image& image)
 {
-    const std::uint64_t blocks =
-        (image.width + kBlockSide - 1) / kBlockSide * ((image.height + kBlockSide - 1) / kBlockSide);
-    if (data.size() < blocks * format.blockSize)
-        throw ImageFailure(std::string(kCutShort));
-    image.rgba.resize(std::size_t{image.width} * image.height * kRgbaChannels);
-    squish::DecompressImage(image.rgba.data(), static_cast<int>(image.width), static_cast<int>(image.height),
-                            data.data(), format.squishFlag);
-    return image;
-}
-
-Image DecodeUncompressed(std::span<const std::uint8_t> header, std::span<const std::uint8_t> data,
-                         Image image)
-{
-    const std::uint32_t bits = U32At(header, kBitCountOffset);
-    if (bits != 24 && bits != 32)
-        throw ImageFailure(std::string(kUnreadDdsFormat));
-    const std::size_t pixelSize = bits / 8;
-    const std::size_t pixels = std::size_t{image.width} * image.height;
-    if (data.size() / pixelSize < pixels)
-        throw ImageFailure(std::string(kCutShort));
-    const ChannelMask masks[] = {
-        ChannelMask(U32At(header, kMasksOffset)), ChannelMask(U32At(header, kMasksOffset + 4)),
-        ChannelMask(U32At(header, kMasksOffset + 8)), ChannelMask(U32At(header, kMasksOffset + 12))};
+    const ChannelMask masks[] = {ChannelMask(LittleEndian32At(header, kMasksOffset)),
+                                 ChannelMask(LittleEndian32At(header, kMasksOffset + 4)),
+                                 ChannelMask(LittleEndian32At(header, kMasksOffset + 8)),
+                                 ChannelMask(LittleEndian32At(header, kMasksOffset + 12))};
     const bool hasAlpha =
-        (U32At(header, kFormatFlagsOffset) & kHasAlpha) != 0 && masks[kAlphaChannel].Present();
-    image.rgba.resize(pixels * kRgbaChannels);
+        (LittleEndian32At(header, kFormatFlagsOffset) & kHasAlpha) != 0 && masks[kAlphaChannel].Present();
+    const std::size_t pixels = image.rgba.size() / kRgbaChannels;
     for (std::size_t p = 0; p < pixels; ++p) {
         const std::uint8_t* in = data.data() + p * pixelSize;
         std::uint32_t pixel = 0;
@@ -117,38 +118,39 @@ Image DecodeUncompressed(std::span<const std::uint8_t> header, std::span<const s
             out[c] = masks[c].Present() ? masks[c].Of(pixel) : 0;
         out[kAlphaChannel] = hasAlpha ? masks[kAlphaChannel].Of(pixel) : kFullChannel;
     }
-    return image;
 }
 
 } // namespace
 
 bool IsDds(std::span<const std::uint8_t> bytes)
 {
-    return bytes.size() >= kMagic.size() && HasText(bytes, 0, kMagic);
+    return HasTextAt(bytes, 0, kMagic);
 }
 
-Image DecodeDds(std::span<const std::uint8_t> bytes, std::uint32_t maxSide)
+PictureHeader InspectDds(std::span<const std::uint8_t> bytes, const ImageLimit& limit)
 {
     if (bytes.size() < kFileHeaderSize)
         throw ImageFailure(std::string(kCutShort));
-    Image image;
-    image.width = U32At(bytes, kWidthOffset);
-    image.height = U32At(bytes, kHeightOffset);
-    CheckImageSize(image.width, image.height, maxSide);
+    PictureHeader header{PictureFormat::Dds, LittleEndian32At(bytes, kWidthOffset),
+                         LittleEndian32At(bytes, kHeightOffset), 0, 0};
+    CheckImageSize(header.width, header.height, limit);
+    header.smallestFile = kFileHeaderSize + TopLevelSize(StorageOf(bytes), header.width, header.height);
+    header.largestFile = header.smallestFile;
+    return header;
+}
 
-    const std::span<const std::uint8_t> header = bytes.first(kFileHeaderSize);
+Image DecodeDds(std::span<const std::uint8_t> bytes, const PictureHeader& header)
+{
+    const Storage storage = StorageOf(bytes);
     const std::span<const std::uint8_t> data = bytes.subspan(kFileHeaderSize);
-    const std::uint32_t flags = U32At(bytes, kFormatFlagsOffset);
-    if ((flags & kHasFourCc) != 0) {
-        for (const BlockFormat& format : kBlockFormats) {
-            if (HasText(bytes, kFourCcOffset, format.fourCc))
-                return DecodeBlocks(data, std::move(image), format);
-        }
-        throw ImageFailure(std::string(kUnreadDdsFormat));
-    }
-    if ((flags & kHasRgb) != 0)
-        return DecodeUncompressed(header, data, std::move(image));
-    throw ImageFailure(std::string(kUnreadDdsFormat));
+    Image image{header.width, header.height, {}};
+    image.rgba.resize(std::size_t{image.width} * image.height * kRgbaChannels);
+    if (storage.blocks == nullptr)
+        DecodeUncompressed(bytes, data, storage.pixelSize, image);
+    else
+        squish::DecompressImage(image.rgba.data(), static_cast<int>(image.width),
+                                static_cast<int>(image.height), data.data(), storage.blocks->squishFlag);
+    return image;
 }
 
 } // namespace morvane

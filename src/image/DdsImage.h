@@ -3,6 +3,7 @@
 #pragma once
 
 #include "image/Image.h"
+#include "image/PictureHeader.h"
 
 #include <cstdint>
 #include <span>
@@ -11,7 +12,11 @@ namespace morvane {
 
 bool IsDds(std::span<const std::uint8_t> bytes);
 
-// The top level of the mipmaps of a DDS file.
-Image DecodeDds(std::span<const std::uint8_t> bytes, std::uint32_t maxSide);
+// The header of a DDS file; its whole file is the top level of its mipmaps.
+PictureHeader InspectDds(std::span<const std::uint8_t> bytes, const ImageLimit& limit);
+
+// The top level of the mipmaps of the DDS file whose header is `header`
+// and that holds it whole.
+Image DecodeDds(std::span<const std::uint8_t> bytes, const PictureHeader& header);
 
 } // namespace morvane

@@ -1,27 +1,22 @@
 #include "image/ImageDecoding.h"
 
 #include "image/DdsImage.h"
-#include "image/ImageMessages.h"
+#include "image/PictureHeader.h"
 #include "image/StbImage.h"
 
-#include <string>
+#include <algorithm>
 
 namespace morvane {
 
-void CheckImageSize(std::uint64_t width, std::uint64_t height, std::uint32_t maxSide)
+Image DecodeImage(std::span<const std::uint8_t> bytes, const ImageLimit& limit)
 {
-    if (width == 0 || height == 0)
-        throw ImageFailure(std::string(kCutShort));
-    if (width > maxSide || height > maxSide)
-        throw ImageFailure("larger than " + std::to_string(maxSide) + " x " + std::to_string(maxSide) +
-                           " pixels");
-}
-
-Image DecodeImage(std::span<const std::uint8_t> bytes, std::uint32_t maxSide)
-{
-    if (IsDds(bytes))
-        return DecodeDds(bytes, maxSide);
-    return DecodeWithStb(bytes, maxSide);
+    const PictureHeader header = InspectPicture(bytes, limit);
+    CheckWholePicture(bytes, header);
+    const std::span<const std::uint8_t> picture =
+        bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), header.largestFile)));
+    if (header.format == PictureFormat::Dds)
+        return DecodeDds(picture, header);
+    return DecodeWithStb(picture, header);
 }
 
 } // namespace morvane

@@ -2,9 +2,6 @@
 // every kind of file.
 #pragma once
 
-#include "image/Image.h"
-
-#include <cstdint>
 #include <string_view>
 
 namespace morvane {
@@ -13,9 +10,6 @@ inline constexpr std::string_view kNotAnImage = "not a DDS, TGA, BMP or PNG imag
 inline constexpr std::string_view kCutShort = "damaged or cut short";
 inline constexpr std::string_view kUnreadDdsFormat = "a kind of DDS that is not read (only DXT1, DXT3, DXT5, "
                                                      "24- and 32-bit)";
-
-// Refuses an empty picture, and one with a side longer than `maxSide`:
-// "larger than 16384 x 16384 pixels".
-void CheckImageSize(std::uint64_t width, std::uint64_t height, std::uint32_t maxSide);
+inline constexpr std::string_view kUnreadBmpFormat = "a kind of BMP that is not read (only uncompressed)";
 
 } // namespace morvane

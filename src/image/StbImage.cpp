@@ -2,13 +2,12 @@
 // uses, so that nothing else of the library is reachable from a file.
 #include "image/StbImage.h"
 
-#include "image/ImageDecoding.h"
 #include "image/ImageMessages.h"
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
 #include <memory>
+#include <string>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -18,7 +17,17 @@
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
+// GCC 12 warns of the reader's state on the path that refills a buffer from
+// callbacks, which input from memory never takes; clang knows no such
+// warning.
+#ifndef __clang__
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <stb/stb_image.h>
+#ifndef __clang__
+#pragma GCC diagnostic pop
+#endif
 
 namespace morvane {
 
@@ -28,54 +37,24 @@ struct StbFree {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
 
-constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t kPngChunkFrame = 12; // length, type, and the CRC after the data
-
-// stb_image makes room for a PNG's compressed data from each chunk's stated
-// length before reading it, so a few hostile bytes can ask for gigabytes.
-// Every chunk must fit in the bytes that are there.
-void CheckPngChunks(std::span<const std::uint8_t> bytes)
-{
-    if (bytes.size() < sizeof kPngSignature ||
-        !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin()))
-        return;
-    std::size_t at = sizeof kPngSignature;
-    while (bytes.size() - at >= kPngChunkFrame) {
-        const std::size_t length = std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 |
-                                   std::size_t{bytes[at + 2]} << 8 | std::size_t{bytes[at + 3]};
-        if (length > bytes.size() - at - kPngChunkFrame)
-            throw ImageFailure(std::string(kCutShort));
-        const bool end =
-            bytes[at + 4] == 'I' && bytes[at + 5] == 'E' && bytes[at + 6] == 'N' && bytes[at + 7] == 'D';
-        at += kPngChunkFrame + length;
-        if (end)
-            return;
-    }
-}
-
 } // namespace
 
-Image DecodeWithStb(std::span<const std::uint8_t> bytes, std::uint32_t maxSide)
+Image DecodeWithStb(std::span<const std::uint8_t> bytes, const PictureHeader& header)
 {
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
-        throw ImageFailure(std::string(kNotAnImage));
-    const auto* data = bytes.data();
-    const int size = static_cast<int>(bytes.size());
+    // Bytes past INT_MAX cannot be handed over; the largest picture needs
+    // far fewer.
+    const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
     int width = 0;
     int height = 0;
     int channels = 0;
-    // The size first, so that a hostile header costs no pixel memory.
-    if (stbi_info_from_memory(data, size, &width, &height, &channels) == 0)
-        throw ImageFailure(std::string(kNotAnImage));
-    CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), maxSide);
-    CheckPngChunks(bytes);
-    const std::unique_ptr<stbi_uc, StbFree> pixels(
-        stbi_load_from_memory(data, size, &width, &height, &channels, static_cast<int>(kRgbaChannels)));
-    if (!pixels)
+    const std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(
+        bytes.data(), size, &width, &height, &channels, static_cast<int>(kRgbaChannels)));
+    if (!pixels || static_cast<std::uint32_t>(width) != header.width ||
+        static_cast<std::uint32_t>(height) != header.height)
         throw ImageFailure(std::string(kCutShort));
     Image image;
-    image.width = static_cast<std::uint32_t>(width);
-    image.height = static_cast<std::uint32_t>(height);
+    image.width = header.width;
+    image.height = header.height;
     image.rgba.assign(pixels.get(), pixels.get() + std::size_t{image.width} * image.height * kRgbaChannels);
     return image;
 }

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "image/Image.h"
+#include "image/PictureHeader.h"
 
 #include <cstdint>
 #include <span>
 
 namespace morvane {
 
-Image DecodeWithStb(std::span<const std::uint8_t> bytes, std::uint32_t maxSide);
+// The picture of the file whose header is `header` and that holds it whole.
+Image DecodeWithStb(std::span<const std::uint8_t> bytes, const PictureHeader& header);
 
 } // namespace morvane

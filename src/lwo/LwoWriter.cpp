@@ -218,19 +218,19 @@ void ChunkHeader(OutputChannel& out, std::string_view id, std::size_t size)
 
 } // namespace
 
-std::uint32_t FormLength(const MeshTables& t)
+std::uint32_t FormLength(const MeshTables& t, const ImageNames& clips)
 {
     const std::size_t length = kLwo2.size() + kChunkHeaderSize + TagListSize(t) + kChunkHeaderSize +
                                kLayerContentSize + kChunkHeaderSize + PointsSize(t) + kChunkHeaderSize +
                                UvMapSize(t) + kChunkHeaderSize + PolygonsSize(t) + kChunkHeaderSize +
-                               PolygonTagsSize(t) + SurfaceChunksSize(t);
+                               PolygonTagsSize(t) + SurfaceChunksSize(t, clips);
     return static_cast<std::uint32_t>(length);
 }
 
-void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random)
+void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random, const ImageNames& clips)
 {
     out.Put(kForm);
-    WriteU32BE(out, FormLength(t));
+    WriteU32BE(out, FormLength(t, clips));
     out.Put(kLwo2);
 
     ChunkHeader(out, kTags, TagListSize(t));
@@ -288,7 +288,7 @@ void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
             StoreU16BE(record + kU32Size, faceGroups[f]);
         });
 
-    WriteSurfaceChunks(t, out, random);
+    WriteSurfaceChunks(t, out, random, clips);
 }
 
 } // namespace morvane

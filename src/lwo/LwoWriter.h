@@ -6,16 +6,19 @@
 
 #include "core/Channels.h"
 #include "core/Random.h"
+#include "model/ImageNames.h"
 #include "model/MeshTables.h"
 
 #include <cstdint>
 
 namespace morvane {
 
-// Writes the whole object of `tables` to `out`; the caller closes it.
-void WriteLwoFile(const MeshTables& tables, OutputChannel& out, RandomGenerator& random);
+// Writes the whole object of `tables` to `out`, its clips named by `clips`
+// (kClipNaming's, SurfaceChunks.h); the caller closes it.
+void WriteLwoFile(const MeshTables& tables, OutputChannel& out, RandomGenerator& random,
+                  const ImageNames& clips);
 
 // The FORM length: every byte after the length field.
-std::uint32_t FormLength(const MeshTables& tables);
+std::uint32_t FormLength(const MeshTables& tables, const ImageNames& clips);
 
 } // namespace morvane

@@ -2,7 +2,6 @@
 
 #include "lwo/LwoFields.h"
 #include "lwo/LwoFormat.h"
-#include "model/ImageNames.h"
 
 #include <numbers>
 #include <string_view>
@@ -127,24 +126,28 @@ void WriteSurface(OutputChannel& out, std::uint32_t g, const std::string& name, 
 
 } // namespace
 
-void WriteSurfaceChunks(const MeshTables& tables, OutputChannel& out, RandomGenerator& random)
+std::string ClipName(const std::string& name)
 {
-    const std::vector<std::string> clips = ClipImageNames(tables);
+    return HoldsFolderPart(name) ? ImageFileName(name) : name;
+}
+
+void WriteSurfaceChunks(const MeshTables& tables, OutputChannel& out, RandomGenerator& random,
+                        const ImageNames& clips)
+{
     for (std::uint32_t g = 1; g <= tables.GroupCount; ++g) {
-        if (!clips[g - 1].empty())
-            WriteClip(out, g, clips[g - 1]);
+        if (!clips.Name(g).empty())
+            WriteClip(out, g, clips.Name(g));
     }
     for (std::uint32_t g = 1; g <= tables.GroupCount; ++g)
         WriteSurface(out, g, tables.GroupName[g], random);
 }
 
-std::size_t SurfaceChunksSize(const MeshTables& tables)
+std::size_t SurfaceChunksSize(const MeshTables& tables, const ImageNames& clips)
 {
     std::size_t size = 0;
-    const std::vector<std::string> clips = ClipImageNames(tables);
     for (std::size_t g = 1; g <= tables.GroupCount; ++g) {
-        if (!clips[g - 1].empty())
-            size += kClipFixedSize + PaddedSize(clips[g - 1].size());
+        if (!clips.Name(g).empty())
+            size += kClipFixedSize + PaddedSize(clips.Name(g).size());
         size += kSurfaceFixedSize + PaddedSize(tables.GroupName[g].size());
     }
     return size;

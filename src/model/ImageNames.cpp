@@ -1,5 +1,8 @@
 #include "model/ImageNames.h"
 
+#include "core/CodePage.h"
+
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -19,7 +22,78 @@ std::string Suffixed(const std::string& name, std::size_t n, bool beforeExtensio
     return name.substr(0, at) + kStandIn + std::to_string(n) + name.substr(at);
 }
 
+// A name that stays in the object's folder and is a name there.
+bool IsPlainFileName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return kSeparators.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20;
+    });
+}
+
+// Keeps apart the names that the rule made equal: only for a model whose
+// names it changed, as the usual model's stay as they are and already
+// differ wherever the model's do, and the search for suffixes would cost
+// more than writing its surfaces.
+void Distinguish(const MeshTables& t, std::vector<std::string>& names)
+{
+    std::vector<std::string> keys;
+    std::vector<std::string> given;
+    std::vector<std::size_t> textured;
+    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        if (t.GroupTexture[g].empty())
+            continue;
+        keys.push_back(t.GroupTexture[g]);
+        given.push_back(std::move(names[g - 1]));
+        textured.push_back(g - 1);
+    }
+    const std::vector<std::string> distinct = DistinctNames(keys, given, true);
+    for (std::size_t i = 0; i < textured.size(); ++i)
+        names[textured[i]] = distinct[i];
+}
+
+std::string FileOf(const std::string& name, bool utf8, std::string_view pictureExtension)
+{
+    const std::size_t dot = name.rfind('.');
+    const std::string stem = name.substr(0, dot == std::string::npos ? name.size() : dot);
+    std::string file = (utf8 ? stem : CodePageToUtf8(stem)) + std::string(pictureExtension);
+    return IsPlainFileName(file) ? file : std::string();
+}
+
 } // namespace
+
+ImageNames::ImageNames(const MeshTables& t, const ImageNaming& naming, std::string_view pictureExtension)
+    : names_(t.GroupCount)
+{
+    bool renamed = false;
+    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        if (t.GroupTexture[g].empty())
+            continue;
+        names_[g - 1] = naming.name(t.GroupTexture[g]);
+        renamed = renamed || names_[g - 1] != t.GroupTexture[g];
+    }
+    if (renamed)
+        Distinguish(t, names_);
+    if (pictureExtension.empty())
+        return;
+    files_.resize(t.GroupCount);
+    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
+        if (!names_[g - 1].empty())
+            files_[g - 1] = FileOf(names_[g - 1], naming.utf8, pictureExtension);
+    }
+}
+
+const std::string& ImageNames::File(std::size_t g) const
+{
+    static const std::string none;
+    return files_.empty() ? none : files_[g - 1];
+}
+
+bool HoldsFolderPart(std::string_view name)
+{
+    return name.find_first_of(kSeparators) != std::string_view::npos;
+}
 
 std::string ImageFileName(std::string_view name)
 {
@@ -31,46 +105,6 @@ std::string ImageFileName(std::string_view name)
             c = kStandIn;
     }
     return file;
-}
-
-std::vector<std::string> ClipImageNames(const MeshTables& t)
-{
-    return DistinctImageNames(t, [](const std::string& name) {
-        return name.find_first_of(kSeparators) == std::string::npos ? name : ImageFileName(name);
-    });
-}
-
-std::vector<std::string> DistinctImageNames(const MeshTables& t,
-                                            const std::function<std::string(const std::string&)>& rule)
-{
-    std::vector<std::string> images(t.GroupCount);
-    bool renamed = false;
-    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
-        if (t.GroupTexture[g].empty())
-            continue;
-        images[g - 1] = rule(t.GroupTexture[g]);
-        renamed = renamed || images[g - 1] != t.GroupTexture[g];
-    }
-    // Names the rule left as they were already differ wherever the model's
-    // do: the usual model needs no search for suffixes, which would cost
-    // more than writing its surfaces.
-    if (!renamed)
-        return images;
-
-    std::vector<std::string> keys;
-    std::vector<std::string> names;
-    std::vector<std::size_t> textured;
-    for (std::size_t g = 1; g <= t.GroupCount; ++g) {
-        if (t.GroupTexture[g].empty())
-            continue;
-        keys.push_back(t.GroupTexture[g]);
-        names.push_back(std::move(images[g - 1]));
-        textured.push_back(g - 1);
-    }
-    const std::vector<std::string> distinct = DistinctNames(keys, names, true);
-    for (std::size_t i = 0; i < textured.size(); ++i)
-        images[textured[i]] = distinct[i];
-    return images;
 }
 
 std::vector<std::string> DistinctNames(const std::vector<std::string>& keys,

@@ -115,9 +115,9 @@ std::vector<std::string> ObjMaterialNames(const MeshTables& t)
     return DistinctNames(keys, names, false);
 }
 
-std::vector<std::string> ObjImageNames(const MeshTables& t)
+std::string ObjImageName(const std::string& name)
 {
-    return DistinctImageNames(t, [](const std::string& name) { return ObjName(ImageFileName(name)); });
+    return ObjName(ImageFileName(name));
 }
 
 std::string ObjImageReference(const std::string& fileName)
@@ -151,28 +151,28 @@ void WriteObjFile(const MeshTables& t, OutputChannel& out, std::string_view mate
     }
 }
 
-void WriteMtlFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random, const GroupImages* images)
+void WriteMtlFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random, const ImageNames& images,
+                  const GroupPictures* pictures)
 {
     PutHeader(out);
     const std::vector<std::string> materials = ObjMaterialNames(t);
-    const std::vector<std::string> names = ObjImageNames(t);
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
         PutLine(out, "newmtl", materials[g - 1]);
         const double red = random.Random();
         const double green = random.Random();
         const double blue = random.Random();
-        const DeliveredImage* image = images != nullptr ? images->Of(g) : nullptr;
-        if (image == nullptr) {
+        const GroupPicture* picture = pictures != nullptr ? pictures->Of(g) : nullptr;
+        if (picture == nullptr) {
             PutNumbers(out, "Kd", {red, green, blue});
-            if (!names[g - 1].empty())
-                PutLine(out, "map_Kd", ObjImageReference(names[g - 1]));
+            if (!images.Name(g).empty())
+                PutLine(out, "map_Kd", ObjImageReference(images.Name(g)));
             continue;
         }
         // Readers multiply the picture by Kd: white shows it as it is.
         PutNumbers(out, "Kd", {kWhite, kWhite, kWhite});
-        PutLine(out, "map_Kd", ObjImageReference(image->fileName));
-        if (image->transparency != Transparency::Opaque)
-            PutLine(out, "map_d", ObjImageReference(image->fileName));
+        PutLine(out, "map_Kd", ObjImageReference(images.File(g)));
+        if (picture->transparency != Transparency::Opaque)
+            PutLine(out, "map_d", ObjImageReference(images.File(g)));
     }
 }
 

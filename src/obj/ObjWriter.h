@@ -8,7 +8,8 @@
 
 #include "core/Channels.h"
 #include "core/Random.h"
-#include "model/GroupImages.h"
+#include "model/GroupPictures.h"
+#include "model/ImageNames.h"
 #include "model/MeshTables.h"
 
 #include <string>
@@ -21,12 +22,13 @@ namespace morvane {
 // A value beyond the range of a single is a range failure.
 void WriteObjFile(const MeshTables& tables, OutputChannel& out, std::string_view materialLibrary);
 
-// Writes the material library. Each group draws its red, green and blue
-// from `random`, in group order, as the LWO2 surfaces do. A group with a
-// delivered picture names it ("map_Kd", and "map_d" when it has
+// Writes the material library, each group's image named by `images`
+// (kObjImageNaming's). Each group draws its red, green and blue from
+// `random`, in group order, as the LWO2 surfaces do. A group with a
+// delivered picture names its file ("map_Kd", and "map_d" when it has
 // transparency) on a white colour instead.
 void WriteMtlFile(const MeshTables& tables, OutputChannel& out, RandomGenerator& random,
-                  const GroupImages* images = nullptr);
+                  const ImageNames& images, const GroupPictures* pictures = nullptr);
 
 // A group or image name as both files write it. A name ends at white space
 // there and a backslash at the end of a line joins the next one, so every
@@ -41,10 +43,11 @@ std::string ObjName(std::string_view name);
 // their materials. Groups of one name share it.
 std::vector<std::string> ObjMaterialNames(const MeshTables& tables);
 
-// The image file of each group (index g - 1; empty for a group without one):
-// ObjName() of ImageFileName() (model/ImageNames.h), kept as distinct as the
-// groups' image names by a suffix before the extension.
-std::vector<std::string> ObjImageNames(const MeshTables& tables);
+// An image's name in the library: ObjName() of ImageFileName().
+std::string ObjImageName(const std::string& name);
+
+// How OBJ names its images, in UTF-8.
+inline constexpr ImageNaming kObjImageNaming{ObjImageName, true};
 
 // How the library refers to an image file: a name that begins with "-"
 // would read as an option of "map_Kd", so it is given as "./-name".

@@ -1,6 +1,6 @@
 #include "window/Unit1.h"
 
-#include "conversion/BatchPaths.h"
+#include "conversion/BatchPlan.h"
 #include "conversion/Conversion.h"
 #include "window/Shell.h"
 #include "window/StatusTexts.h"

@@ -15,11 +15,11 @@
 
 #include "GmtBuilder.h"
 #include "conversion/Conversion.h"
-#include "conversion/TextureDelivery.h"
 #include "core/CodePage.h"
 #include "core/Failures.h"
 #include "core/JsonWriter.h"
 #include "core/Random.h"
+#include "gltf/GltfWriter.h"
 #include "model/GroupSpans.h"
 #include "model/ImageNames.h"
 #include "obj/ObjWriter.h"
@@ -134,9 +134,9 @@ void StandIn(const std::string& folder, const std::string& name)
 void Convert(const std::string& gmt, Format format, MeshTables& tables, bool textured)
 {
     RandomGenerator random(kSeed);
-    TextureStore pictures({}, PictureKindOf(format));
+    PictureSession pictures({}, TraitsOf(format).pictures);
     const ConversionResult result =
-        ConvertFile(gmt, tables, random, {.format = format, .textures = textured ? &pictures : nullptr});
+        ConvertFile(gmt, tables, random, {.format = format}, textured ? &pictures : nullptr);
     if (!result.warnings.empty())
         throw Failure(result.warnings.front());
 }
@@ -271,8 +271,8 @@ int main(int argc, char** argv)
             json.BeginArray();
             const std::vector<GroupSpan> spans = GroupSpans(*tables);
             const std::vector<std::string> materials = ObjMaterialNames(*tables);
-            const std::vector<std::string> objImages = ObjImageNames(*tables);
-            const std::vector<std::string> images = DistinctImageNames(*tables, ImageFileName);
+            const ImageNames objImages(*tables, kObjImageNaming, PictureExtension(PictureKind::Png));
+            const ImageNames images(*tables, kGltfImageNaming);
             RandomGenerator random(kSeed);
             for (std::size_t g = 1; g <= tables->GroupCount; ++g) {
                 std::array<double, 3> colour{};
@@ -282,10 +282,10 @@ int main(int argc, char** argv)
                 const std::string& texture = tables->GroupTexture[g];
                 if (!texture.empty() && model.textured) {
                     names.image = "embedded";
-                    names.objImage = ObjName(texture.substr(0, texture.size() - 4)) + ".png";
+                    names.objImage = objImages.File(g);
                 } else if (!texture.empty()) {
-                    names.image = CodePageToUtf8(images[g - 1]);
-                    names.objImage = objImages[g - 1];
+                    names.image = CodePageToUtf8(images.Name(g));
+                    names.objImage = objImages.Name(g);
                     StandIn(folder, names.image);
                     StandIn(folder, names.objImage);
                 }

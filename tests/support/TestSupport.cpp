@@ -5,6 +5,7 @@
 #include "gltf/GltfWriter.h"
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
+#include "lwo/SurfaceChunks.h"
 #include "obj/ObjWriter.h"
 #include "system/Utf8Paths.h"
 
@@ -124,7 +125,7 @@ ByteVector WriteObject(const MeshTables& tables, std::uint64_t seed)
 {
     MemoryOutput out;
     RandomGenerator random(seed);
-    WriteLwoFile(tables, out, random);
+    WriteLwoFile(tables, out, random, ImageNames(tables, kClipNaming));
     return out.Bytes();
 }
 
@@ -138,16 +139,17 @@ Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed, std
     MemoryOutput object;
     MemoryOutput materials;
     RandomGenerator random(seed);
+    const ImageNames names(tables, TraitsOf(format).imageNaming);
     switch (format) {
     case Format::Lwo:
-        WriteLwoFile(tables, object, random);
+        WriteLwoFile(tables, object, random, names);
         break;
     case Format::Obj:
         WriteObjFile(tables, object, library);
-        WriteMtlFile(tables, materials, random);
+        WriteMtlFile(tables, materials, random, names);
         break;
     case Format::Gltf:
-        WriteGltfFile(tables, object, random);
+        WriteGltfFile(tables, object, random, names);
         break;
     }
     return {object.Bytes(), materials.Bytes()};
@@ -197,6 +199,24 @@ ByteVector OneBitAlphaDxt1()
     // index 0.
     dds.insert(dds.end(), {0xE0, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     return dds;
+}
+
+ByteVector SolidTga(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    constexpr std::uint8_t kUncompressedTrueColour = 2;
+    constexpr std::uint8_t kSide = 2;
+    constexpr std::uint8_t kBitsPerPixel = 24;
+    ByteVector tga(18, 0);
+    tga[2] = kUncompressedTrueColour;
+    tga[12] = kSide; // width, then height, little-endian
+    tga[14] = kSide;
+    tga[16] = kBitsPerPixel;
+    for (int pixel = 0; pixel < kSide * kSide; ++pixel) {
+        tga.push_back(blue);
+        tga.push_back(green);
+        tga.push_back(red);
+    }
+    return tga;
 }
 
 } // namespace morvane::test

@@ -105,6 +105,10 @@ std::string FormatName(const ::testing::TestParamInfo<Format>& format);
 // one is opaque green.
 ByteVector OneBitAlphaDxt1();
 
+// A 2 x 2 uncompressed 24-bit TGA file of one colour: a picture of a few
+// bytes that needs no other program to make.
+ByteVector SolidTga(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
 // The bits of the single nearest to x, by the standard conversion.
 std::uint32_t StandardSingleBits(double x);
 

@@ -1,4 +1,4 @@
-#include "conversion/BatchPaths.h"
+#include "conversion/BatchPlan.h"
 
 #include "conversion/Conversion.h"
 #include "core/AsciiCase.h"
@@ -65,30 +65,10 @@ void Walk(const fs::path& folder, const fs::path& place, std::vector<Found>& fou
         found.push_back(Item(folder, place, SystemFailure(error, Utf8FromPath(folder)).what()));
 }
 
-} // namespace
-
-std::vector<BatchItem> ExpandPaths(const std::vector<std::string>& arguments)
+bool NamesOneModel(const std::vector<std::string>& arguments)
 {
-    std::vector<BatchItem> batch;
-    for (const std::string& argument : arguments) {
-        std::error_code error;
-        const fs::path folder = PathFromUtf8(argument);
-        if (!fs::is_directory(folder, error)) {
-            batch.push_back({.path = argument, .placeInFolder = Utf8FromPath(folder.filename())});
-            continue;
-        }
-        std::vector<Found> found;
-        Walk(folder, KeptName(folder), found);
-        if (found.empty()) {
-            batch.push_back({.path = argument, .failure = std::string(kNoModels)});
-            continue;
-        }
-        std::sort(found.begin(), found.end(),
-                  [](const Found& a, const Found& b) { return a.first < b.first; });
-        for (Found& entry : found)
-            batch.push_back(std::move(entry.second));
-    }
-    return batch;
+    std::error_code error;
+    return arguments.size() == 1 && !fs::is_directory(PathFromUtf8(arguments.front()), error);
 }
 
 Placement ChoosePlacement(const std::vector<std::string>& arguments, const std::string& output)
@@ -102,12 +82,6 @@ Placement ChoosePlacement(const std::vector<std::string>& arguments, const std::
     if (!path.has_filename() || fs::is_directory(path, error))
         return Placement::Folder;
     return NamesOneModel(arguments) ? Placement::File : Placement::Folder;
-}
-
-bool NamesOneModel(const std::vector<std::string>& arguments)
-{
-    std::error_code error;
-    return arguments.size() == 1 && !fs::is_directory(PathFromUtf8(arguments.front()), error);
 }
 
 void PlaceObjects(std::vector<BatchItem>& items, Placement placement, const std::string& output,
@@ -129,11 +103,6 @@ void PlaceObjects(std::vector<BatchItem>& items, Placement placement, const std:
             break;
         }
     }
-}
-
-std::string ObjectPath(const BatchItem& item, Format format)
-{
-    return item.destination.object.empty() ? OutputPath(item.path, format) : item.destination.object;
 }
 
 void FindSharedOutputs(std::vector<BatchItem>& items, Format format)
@@ -168,6 +137,104 @@ void FindSharedOutputs(std::vector<BatchItem>& items, Format format)
             writer->second = position;
         }
     }
+}
+
+// The checks of streams and -o against the models named, which also
+// settle the format; the problem when they do not go together.
+std::string Problem(const BatchRequest& request, Placement placement, Format& format)
+{
+    const std::vector<std::string>& paths = request.paths;
+    const std::string& output = request.output;
+    const std::string stream(kStandardStream);
+    for (const std::string& path : paths) {
+        if (path == stream && paths.size() > 1)
+            return "- (standard input) is a model of its own: give it alone";
+        if (output.empty() && IsStream(path)) {
+            return path == stream
+                       ? "a model from standard input needs -o to say where its object goes"
+                       : path + ": not a regular file: read it as a stream with -o, which says where "
+                                "its object goes";
+        }
+    }
+    switch (placement) {
+    case Placement::Beside:
+        break;
+    case Placement::StandardOutput:
+        if (!TraitsOf(format).toStandardOutput)
+            return "-o - writes one file, and OBJ is two (the object and its library): use lwo or gltf";
+        if (!NamesOneModel(paths))
+            return "-o - writes the object of one model";
+        break;
+    case Placement::Folder: {
+        std::error_code error;
+        const fs::path folder = PathFromUtf8(output);
+        if (fs::exists(folder, error) && !fs::is_directory(folder, error))
+            return "-o " + output + ": not a folder, and several models need one";
+        break;
+    }
+    case Placement::File: {
+        const std::optional<Format> named = FormatOfFileName(output);
+        if (!request.format && !named)
+            return "-o " + output +
+                   ": the name says no format: end it in .lwo, .obj or .glb, give --format, or "
+                   "end it in / for a folder";
+        if (request.format && named && *named != *request.format)
+            return "-o " + output + " and --format disagree on the format";
+        if (named)
+            format = *named;
+        break;
+    }
+    }
+    return {};
+}
+} // namespace
+
+std::vector<BatchItem> ExpandPaths(const std::vector<std::string>& arguments)
+{
+    std::vector<BatchItem> batch;
+    for (const std::string& argument : arguments) {
+        std::error_code error;
+        const fs::path folder = PathFromUtf8(argument);
+        if (!fs::is_directory(folder, error)) {
+            batch.push_back({.path = argument, .placeInFolder = Utf8FromPath(folder.filename())});
+            continue;
+        }
+        std::vector<Found> found;
+        Walk(folder, KeptName(folder), found);
+        if (found.empty()) {
+            batch.push_back({.path = argument, .failure = std::string(kNoModels)});
+            continue;
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const Found& a, const Found& b) { return a.first < b.first; });
+        for (Found& entry : found)
+            batch.push_back(std::move(entry.second));
+    }
+    return batch;
+}
+
+std::string ObjectPath(const BatchItem& item, Format format)
+{
+    return item.destination.object.empty() ? OutputPath(item.path, format) : item.destination.object;
+}
+
+BatchPlan PlanBatch(const BatchRequest& request)
+{
+    BatchPlan plan;
+    plan.format = request.format.value_or(Format::Lwo);
+    plan.placement = ChoosePlacement(request.paths, request.output);
+    plan.problem = Problem(request, plan.placement, plan.format);
+    if (!plan.problem.empty())
+        return plan;
+    plan.items = ExpandPaths(request.paths);
+    for (BatchItem& item : plan.items) {
+        if (std::find(request.unmatched.begin(), request.unmatched.end(), item.path) !=
+            request.unmatched.end())
+            item.failure = InOutMessage(InOutFailure::kFileNotFound);
+    }
+    PlaceObjects(plan.items, plan.placement, request.output, plan.format);
+    FindSharedOutputs(plan.items, plan.format);
+    return plan;
 }
 
 } // namespace morvane

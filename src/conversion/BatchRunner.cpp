@@ -1,4 +1,4 @@
-#include "cli/Batch.h"
+#include "conversion/BatchRunner.h"
 
 #include "core/Failures.h"
 
@@ -9,14 +9,14 @@
 #include <system_error>
 #include <thread>
 
-namespace morvane::cli {
+namespace morvane {
 
 namespace {
 
 using Tables = std::unique_ptr<MeshTables>;
 
 FileOutcome ConvertOne(const BatchItem& item, std::size_t position, const BatchOptions& options,
-                       MeshTables& tables)
+                       MeshTables& tables, PictureSession* pictures)
 {
     FileOutcome outcome;
     try {
@@ -26,9 +26,8 @@ FileOutcome ConvertOne(const BatchItem& item, std::size_t position, const BatchO
             return outcome;
         }
         RandomGenerator random(RandomGenerator::DeriveSeed(options.seed, position));
-        outcome.result = ConvertFile(
-            item.path, tables, random,
-            {.format = options.format, .destination = item.destination, .textures = options.textures});
+        outcome.result = ConvertFile(item.path, tables, random,
+                                     {.format = options.format, .destination = item.destination}, pictures);
     } catch (const Failure& failure) {
         outcome.failure = failure.what();
     } catch (const std::bad_alloc&) {
@@ -38,11 +37,12 @@ FileOutcome ConvertOne(const BatchItem& item, std::size_t position, const BatchO
 }
 
 std::size_t RunSerial(const std::vector<BatchItem>& items, const BatchOptions& options, MeshTables& tables,
+                      PictureSession* pictures,
                       const std::function<void(std::size_t, const FileOutcome&)>& report)
 {
     std::size_t failures = 0;
     for (std::size_t position = 0; position < items.size(); ++position) {
-        const FileOutcome outcome = ConvertOne(items[position], position, options, tables);
+        const FileOutcome outcome = ConvertOne(items[position], position, options, tables, pictures);
         report(position, outcome);
         if (!outcome.result) {
             ++failures;
@@ -57,8 +57,9 @@ std::size_t RunSerial(const std::vector<BatchItem>& items, const BatchOptions& o
 // calling thread reports the slots in order as they fill.
 class ParallelBatch {
 public:
-    ParallelBatch(const std::vector<BatchItem>& items, const BatchOptions& options)
-        : items_(items), options_(options), outcomes_(items.size()), ended_(items.size(), false)
+    ParallelBatch(const std::vector<BatchItem>& items, const BatchOptions& options, PictureSession* pictures)
+        : items_(items), options_(options), pictures_(pictures), outcomes_(items.size()),
+          ended_(items.size(), false)
     {
     }
 
@@ -128,7 +129,7 @@ private:
                 changed_.wait(lock, [&] { return ended_[earlier]; });
             if (!stopped_) {
                 lock.unlock();
-                FileOutcome outcome = ConvertOne(items_[position], position, options_, tables);
+                FileOutcome outcome = ConvertOne(items_[position], position, options_, tables, pictures_);
                 lock.lock();
                 if (!outcome.result && !options_.keepGoing)
                     stopped_ = true;
@@ -141,6 +142,7 @@ private:
 
     const std::vector<BatchItem>& items_;
     const BatchOptions& options_;
+    PictureSession* pictures_;
     std::vector<std::optional<FileOutcome>> outcomes_;
     std::vector<bool> ended_;
     std::mutex mutex_;
@@ -168,11 +170,15 @@ std::size_t RunBatch(const std::vector<BatchItem>& items, const BatchOptions& op
             throw;
     }
 
+    std::optional<PictureSession> pictures;
+    if (options.pictures)
+        pictures.emplace(options.pictureFolders, TraitsOf(options.format).pictures);
+    PictureSession* session = pictures ? &*pictures : nullptr;
     std::size_t failures = 0;
-    if (tables.size() > 1 && ParallelBatch(items, options).Run(tables, report, failures))
+    if (tables.size() > 1 && ParallelBatch(items, options, session).Run(tables, report, failures))
         return failures;
     // One worker needs no threads: the tables live on this one.
-    return RunSerial(items, options, *tables.front(), report);
+    return RunSerial(items, options, *tables.front(), session, report);
 }
 
-} // namespace morvane::cli
+} // namespace morvane

@@ -6,6 +6,8 @@
 // for, so no texture name reaches outside the folders searched.
 #pragma once
 
+#include "pictures/PictureFiles.h"
+
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,9 +21,9 @@ namespace morvane {
 // The search of one batch: each folder is listed once, and the files the
 // batch itself delivers are never taken for a source, so that what a model
 // finds does not depend on which other models were converted before it.
-class TextureSearch {
+class PictureSearch {
 public:
-    explicit TextureSearch(std::vector<std::string> folders);
+    PictureSearch(std::vector<std::string> folders, const PictureFiles& files);
 
     // The path of the picture `record` names (in the game's code page) for
     // the model at `modelPath`, or nothing.
@@ -39,12 +41,13 @@ private:
     std::optional<std::string> FindIn(const std::string& folder, const std::string& name);
 
     std::vector<std::string> folders_;
+    const PictureFiles& files_;
     std::mutex mutex_;
     std::map<std::string, Listing> listings_;
     std::set<std::string> delivered_;
 };
 
 // The name without its folder part and in UTF-8: "" for none, ".", "..".
-std::string TextureFileName(std::string_view record);
+std::string PictureFileName(std::string_view record);
 
 } // namespace morvane

@@ -1,4 +1,4 @@
-#include "conversion/TextureSearch.h"
+#include "pictures/PictureSearch.h"
 
 #include "core/AsciiCase.h"
 #include "core/CodePage.h"
@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <system_error>
 
 namespace morvane {
 
@@ -39,7 +37,7 @@ std::vector<std::string> Candidates(const std::string& name)
 
 } // namespace
 
-std::string TextureFileName(std::string_view record)
+std::string PictureFileName(std::string_view record)
 {
     const std::size_t separator = record.find_last_of(kFolderSeparators);
     const std::string_view name = separator == std::string_view::npos ? record : record.substr(separator + 1);
@@ -48,11 +46,14 @@ std::string TextureFileName(std::string_view record)
     return CodePageToUtf8(name);
 }
 
-TextureSearch::TextureSearch(std::vector<std::string> folders) : folders_(std::move(folders)) {}
-
-std::optional<std::string> TextureSearch::Find(const std::string& modelPath, std::string_view record)
+PictureSearch::PictureSearch(std::vector<std::string> folders, const PictureFiles& files)
+    : folders_(std::move(folders)), files_(files)
 {
-    const std::string name = TextureFileName(record);
+}
+
+std::optional<std::string> PictureSearch::Find(const std::string& modelPath, std::string_view record)
+{
+    const std::string name = PictureFileName(record);
     if (name.empty())
         return std::nullopt;
     std::vector<std::string> folders{FolderPart(modelPath)};
@@ -66,34 +67,27 @@ std::optional<std::string> TextureSearch::Find(const std::string& modelPath, std
     return std::nullopt;
 }
 
-void TextureSearch::Delivering(const std::string& path)
+void PictureSearch::Delivering(const std::string& path)
 {
     const std::lock_guard lock(mutex_);
     delivered_.insert(Utf8FromPath(PathFromUtf8(path).lexically_normal()));
 }
 
-const TextureSearch::Listing& TextureSearch::ListingOf(const std::string& folder)
+const PictureSearch::Listing& PictureSearch::ListingOf(const std::string& folder)
 {
     const auto known = listings_.find(folder);
     if (known != listings_.end())
         return known->second;
     Listing listing;
-    std::error_code error;
     // A folder that cannot be read holds nothing to find.
-    for (std::filesystem::directory_iterator it(PathFromUtf8(folder), error), end; !error && it != end;
-         it.increment(error)) {
-        std::error_code kind;
-        if (!it->is_regular_file(kind))
-            continue;
-        std::string spelling = Utf8FromPath(it->path().filename());
+    for (std::string& spelling : files_.RegularFiles(folder))
         listing[AsciiLowerCase(spelling)].push_back(std::move(spelling));
-    }
     for (auto& [lower, spellings] : listing)
         std::sort(spellings.begin(), spellings.end());
     return listings_.emplace(folder, std::move(listing)).first->second;
 }
 
-std::optional<std::string> TextureSearch::FindIn(const std::string& folder, const std::string& name)
+std::optional<std::string> PictureSearch::FindIn(const std::string& folder, const std::string& name)
 {
     const std::lock_guard lock(mutex_);
     const Listing& listing = ListingOf(folder);

@@ -4,8 +4,8 @@
 // output is the same whatever the number of workers.
 #pragma once
 
-#include "conversion/TextureSearch.h"
 #include "image/Image.h"
+#include "pictures/PictureFiles.h"
 
 #include <cstdint>
 #include <future>
@@ -13,7 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace morvane {
@@ -22,25 +22,31 @@ namespace morvane {
 // PNG beside an OBJ object or inside a glTF file.
 enum class PictureKind { Png, Tga };
 
+// The extension of a file of that kind: ".png", or ".TGA" as the game's
+// clips name them.
+constexpr std::string_view PictureExtension(PictureKind kind)
+{
+    return kind == PictureKind::Png ? ".png" : ".TGA";
+}
+
 struct EncodedPicture {
     std::shared_ptr<const std::vector<std::uint8_t>> bytes; // null when it failed
     Transparency transparency = Transparency::Opaque;
     std::string failure; // why it could not be had: "damaged or cut short"
 };
 
-class TextureStore {
+class PictureStore {
 public:
-    TextureStore(std::vector<std::string> folders, PictureKind kind);
+    PictureStore(PictureKind kind, const PictureFiles& files);
 
-    TextureSearch& Search() { return search_; }
     PictureKind Kind() const { return kind_; }
 
     // The picture of the file at `source`, encoded as Kind().
     EncodedPicture Encoded(const std::string& source);
 
 private:
-    TextureSearch search_;
     PictureKind kind_;
+    const PictureFiles& files_;
     std::mutex mutex_;
     std::map<std::string, std::shared_future<EncodedPicture>> pictures_;
 };

@@ -1,7 +1,7 @@
-// A batch of conversions for the command line, on one or more workers.
+// A batch of conversions on one or more workers, reported in batch order.
 #pragma once
 
-#include "conversion/BatchPaths.h"
+#include "conversion/BatchPlan.h"
 #include "conversion/Conversion.h"
 
 #include <cstddef>
@@ -11,15 +11,17 @@
 #include <string>
 #include <vector>
 
-namespace morvane::cli {
+namespace morvane {
 
 struct BatchOptions {
     std::uint64_t seed = 0;
     bool keepGoing = false;
     std::size_t jobs = 1; // the most workers; never more than files
     Format format = Format::Lwo;
-    // The pictures of the batch, when textures travel with the models.
-    TextureStore* textures = nullptr;
+    // Whether each model's pictures travel with it, and the folders they
+    // are also looked for in, after the model's own.
+    bool pictures = false;
+    std::vector<std::string> pictureFolders;
 };
 
 // What became of one item of the batch.
@@ -35,10 +37,11 @@ struct FileOutcome {
 // bytes do not depend on the number of workers. Without keepGoing no item
 // starts after a failure. Runs on fewer workers than asked when no more
 // tables or threads can be had, and never on more than there are items;
-// raises std::bad_alloc when not even one set of tables can be had. `report`
+// raises std::bad_alloc when not even one set of tables can be had. The
+// batch's pictures are one session for all its workers. `report`
 // hears every item that was attempted, in batch order, on the calling
 // thread. Returns the number of failures.
 std::size_t RunBatch(const std::vector<BatchItem>& items, const BatchOptions& options,
                      const std::function<void(std::size_t position, const FileOutcome&)>& report);
 
-} // namespace morvane::cli
+} // namespace morvane

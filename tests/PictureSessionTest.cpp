@@ -1,0 +1,257 @@
+// The pictures of a batch in memory, through a seam of a few files: where a
+// picture is found, which files are delivered under which names, what is
+// the user's, what is read once, and the warnings. No other program makes
+// the pictures: a few bytes of TGA and DDS serve.
+
+#include "TestSupport.h"
+
+#include "conversion/Formats.h"
+#include "pictures/PictureDelivery.h"
+#include "pictures/PictureSearch.h"
+#include "system/Utf8Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace morvane {
+namespace {
+
+using test::ByteVector;
+using test::GmtModel;
+
+// A path as the fake files keep it, whatever separators the system spells.
+std::string Key(const std::string& path)
+{
+    std::string key = Utf8FromPath(PathFromUtf8(path).lexically_normal().generic_u8string());
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    return key;
+}
+
+// Files in memory: regular files with their bytes, and dangling links.
+class FakeFiles final : public PictureFiles {
+public:
+    void Add(const std::string& path, ByteVector bytes) { files_[Key(path)] = std::move(bytes); }
+    void AddDanglingLink(const std::string& path) { links_.insert(Key(path)); }
+    bool Holds(const std::string& path) const { return files_.contains(Key(path)); }
+    const ByteVector& Bytes(const std::string& path) const { return files_.at(Key(path)); }
+    int Opens(const std::string& path) const { return opens_.contains(Key(path)) ? opens_.at(Key(path)) : 0; }
+    const std::vector<std::string>& Written() const { return written_; }
+
+    std::vector<std::string> RegularFiles(const std::string& folder) const override
+    {
+        std::vector<std::string> names;
+        for (const auto& [path, bytes] : files_) {
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos && path.substr(0, slash) == Key(folder))
+                names.push_back(path.substr(slash + 1));
+        }
+        return names;
+    }
+
+    bool Exists(const std::string& path) const override
+    {
+        return files_.contains(Key(path)) || links_.contains(Key(path));
+    }
+
+    std::unique_ptr<InputChannel> Open(const std::string& path, std::uintmax_t& size) const override
+    {
+        ++opens_[Key(path)];
+        const ByteVector& bytes = files_.at(Key(path));
+        size = bytes.size();
+        return std::make_unique<MemoryInput>(bytes.data(), bytes.size());
+    }
+
+    bool PutUnlessPresent(const std::string& path, const std::vector<std::uint8_t>& bytes) const override
+    {
+        if (Exists(path))
+            return false;
+        files_[Key(path)] = bytes;
+        written_.push_back(Key(path));
+        return true;
+    }
+
+private:
+    mutable std::map<std::string, ByteVector> files_;
+    std::set<std::string> links_;
+    mutable std::map<std::string, int> opens_;
+    mutable std::vector<std::string> written_;
+};
+
+// A model whose groups show the textures `textures`, in order.
+std::unique_ptr<MeshTables> Textured(const std::vector<std::string>& textures)
+{
+    GmtModel m;
+    for (const std::string& texture : textures) {
+        m.groups.push_back(test::StripGroup(3, "g"));
+        m.groups.back().textures = {texture};
+    }
+    return test::ReadModel(m);
+}
+
+struct Delivered {
+    ModelPictures pictures;
+    std::vector<std::string> files; // the delivered files, as kept
+};
+
+Delivered Deliver(PictureSession& session, Format format, const MeshTables& t, const std::string& model,
+                  const std::string& object)
+{
+    const ImageNames names(t, TraitsOf(format).imageNaming, PictureExtension(session.Kind()));
+    Delivered d{DeliverPictures(session, t, names, model, object), {}};
+    for (const DeliveredPicture& picture : d.pictures.delivered)
+        d.files.push_back(picture.file.empty() ? "" : Key(picture.file));
+    return d;
+}
+
+const ByteVector kRed = test::SolidTga(255, 0, 0);
+
+// The model's folder first, then each texture folder in order; the name in
+// any folder before another extension of its stem in the model's own; any
+// letter case, the exact spelling first and then in sorted order; only the
+// name's last component.
+TEST(PictureSearch, FindsThePictureARecordNames)
+{
+    struct Row {
+        std::vector<std::string> files;
+        std::string record;
+        std::optional<std::string> found;
+    };
+    const Row rows[] = {
+        {{"m/skin.dds", "t1/skin.dds"}, "skin.dds", "m/skin.dds"},
+        {{"t2/skin.dds", "t1/skin.dds"}, "skin.dds", "t1/skin.dds"},
+        {{"t2/SKIN.DDS"}, "skin.dds", "t2/SKIN.DDS"},
+        {{"m/SKIN.dds", "m/Skin.dds", "m/skin.dds"}, "skin.dds", "m/skin.dds"},
+        {{"m/Skin.dds", "m/SKIN.dds"}, "skin.dds", "m/SKIN.dds"},
+        {{"m/skin.tga", "t2/skin.dds"}, "skin.dds", "t2/skin.dds"},
+        {{"m/skin.png", "m/skin.bmp", "t1/skin.tga"}, "skin.dds", "t1/skin.tga"},
+        {{"m/skin.png", "m/skin.bmp"}, "skin.dds", "m/skin.bmp"},
+        {{"m/skin.dds"}, "skin.TGA", "m/skin.dds"},
+        {{"m/skin.dds"}, "..\\paint\\skin.dds", "m/skin.dds"},
+        {{"m/skin.dds"}, "C:skin.dds", "m/skin.dds"},
+        {{"skin.dds", "m/x.dds"}, "../skin.dds", std::nullopt},
+        {{"m/.skin.dds"}, ".skin.dds", "m/.skin.dds"},
+        {{"m/x.dds"}, "..", std::nullopt},
+        {{"m/skin.dds"}, "skin.jpg", "m/skin.dds"},
+        {{"m/skin.dds"}, "hat.dds", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        FakeFiles files;
+        for (const std::string& file : row.files)
+            files.Add(file, kRed);
+        PictureSearch search({"t1", "t2"}, files);
+        const std::optional<std::string> found = search.Find("m/car.gmt", row.record);
+        EXPECT_EQ(found ? std::optional(Key(*found)) : std::nullopt, row.found) << row.record;
+    }
+
+    // A dangling link is no picture.
+    FakeFiles files;
+    files.AddDanglingLink("m/skin.dds");
+    EXPECT_EQ(PictureSearch({}, files).Find("m/car.gmt", "skin.dds"), std::nullopt);
+}
+
+// What a model finds does not depend on the models converted before it: a
+// file the batch delivered is never taken for a source, however its name
+// is spelled.
+TEST(PictureSearch, NeverTakesAFileTheBatchDelivered)
+{
+    FakeFiles files;
+    files.Add("a/skin.dds", kRed);
+    files.Add("m/skin.dds", test::SolidTga(0, 0, 255));
+    PictureSession session({}, PictureDelivery::BesideAsTga, files);
+    const Delivered first = Deliver(session, Format::Lwo, *Textured({"skin.dds"}), "a/a.gmt", "m/a.lwo");
+    EXPECT_EQ(first.files, std::vector<std::string>{"m/skin.TGA"});
+    EXPECT_EQ(Key(*session.Find("m/b.gmt", "skin.tga")), "m/skin.dds");
+}
+
+// Each picture beside the object under the name its object gives it, read
+// once for the batch; a file of that name already there is the user's, left
+// unread and unwritten, and the object names it.
+TEST(PictureDelivery, BesideTheObjectUnderItsImageNames)
+{
+    FakeFiles files;
+    files.Add("m/my paint.dds", kRed);
+    files.Add("m/my_paint.dds", test::SolidTga(0, 0, 255));
+    files.Add("m/glass.dds", test::OneBitAlphaDxt1());
+    files.Add("m/glass.png", {'m', 'i', 'n', 'e'});
+    const auto car = Textured({"my paint.dds", "my_paint.dds", "glass.dds", "my paint.dds"});
+
+    PictureSession obj({}, PictureDelivery::BesideAsPng, files);
+    const Delivered d = Deliver(obj, Format::Obj, *car, "m/car.gmt", "m/car.obj");
+    EXPECT_EQ(d.files, (std::vector<std::string>{"m/my_paint_2.png", "m/my_paint.png"}));
+    EXPECT_EQ(files.Bytes("m/glass.png"), (ByteVector{'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(files.Opens("m/glass.png"), 0);
+    EXPECT_EQ(d.pictures.groups.ofGroup, (std::vector<std::size_t>{0, 1, 2, 0}));
+    EXPECT_EQ(d.pictures.groups.Of(3)->transparency, Transparency::Mask) << "the source tells, not the file";
+    EXPECT_EQ(d.pictures.warnings, std::vector<std::string>{});
+
+    // A second model of the batch finds the same sources, read already.
+    const Delivered again = Deliver(obj, Format::Obj, *car, "m/car.gmt", "out/car.obj");
+    EXPECT_EQ(again.files,
+              (std::vector<std::string>{"out/my_paint_2.png", "out/my_paint.png", "out/glass.png"}));
+    EXPECT_EQ(files.Opens("m/my paint.dds"), 1);
+    EXPECT_EQ(files.Opens("m/glass.dds"), 1);
+
+    // LWO2 delivers TGA files under the clips' names, which keep the model's.
+    PictureSession lwo({}, PictureDelivery::BesideAsTga, files);
+    EXPECT_EQ(Deliver(lwo, Format::Lwo, *car, "m/car.gmt", "m/car.lwo").files,
+              (std::vector<std::string>{"m/my paint.TGA", "m/my_paint.TGA", "m/glass.TGA"}));
+}
+
+// glTF embeds each source once, however many names lead to it.
+TEST(PictureDelivery, EmbeddedOncePerSource)
+{
+    FakeFiles files;
+    files.Add("m/skin.dds", kRed);
+    PictureSession session({}, PictureDelivery::Embedded, files);
+    const Delivered d = Deliver(session, Format::Gltf, *Textured({"Skin.dds", "skin.dds"}), "m/car.gmt", "-");
+    ASSERT_EQ(d.pictures.groups.pictures.size(), 1u);
+    EXPECT_EQ(d.pictures.groups.ofGroup, (std::vector<std::size_t>{0, 0}));
+    EXPECT_NE(d.pictures.groups.pictures[0].png, nullptr);
+    EXPECT_EQ(d.files, std::vector<std::string>{""});
+    EXPECT_EQ(Key(d.pictures.delivered[0].source), "m/skin.dds");
+    EXPECT_EQ(files.Written(), std::vector<std::string>{});
+}
+
+// What cannot be had is one warning per picture and model, and its groups
+// go without; nothing is written for them.
+TEST(PictureDelivery, Failures)
+{
+    ByteVector cut = test::OneBitAlphaDxt1();
+    cut.pop_back();
+    struct Row {
+        PictureDelivery delivery;
+        Format format;
+        std::string texture;
+        std::string object;
+        std::string warning;
+    };
+    const Row rows[] = {
+        {PictureDelivery::BesideAsTga, Format::Lwo, "tyre.dds", "m/car.lwo", "tyre.dds: not found"},
+        {PictureDelivery::Embedded, Format::Gltf, "tyre.dds", "m/car.glb", "tyre.dds: not found"},
+        {PictureDelivery::BesideAsPng, Format::Obj, "cut.dds", "m/car.obj", "cut.dds: damaged or cut short"},
+        {PictureDelivery::BesideAsTga, Format::Lwo, "a\x01.dds", "m/car.lwo",
+         "a\x01.dds: its name cannot name a file beside the object"},
+        {PictureDelivery::BesideAsTga, Format::Lwo, "cut.dds", "",
+         "pictures are not delivered beside standard output"},
+    };
+    for (const Row& row : rows) {
+        FakeFiles files;
+        files.Add("m/cut.dds", cut);
+        files.Add("m/a\x01.dds", kRed);
+        PictureSession session({}, row.delivery, files);
+        const Delivered d =
+            Deliver(session, row.format, *Textured({row.texture, row.texture}), "m/car.gmt", row.object);
+        EXPECT_EQ(d.pictures.warnings, std::vector<std::string>{row.warning}) << row.warning;
+        EXPECT_EQ(d.pictures.groups.ofGroup, (std::vector<std::size_t>{kNoPicture, kNoPicture}));
+        EXPECT_EQ(files.Written(), std::vector<std::string>{});
+    }
+}
+
+} // namespace
+} // namespace morvane
