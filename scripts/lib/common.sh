@@ -38,6 +38,26 @@ configure() {
     fi
 }
 
+# Configures BUILD as configure does, as a cross build for 64-bit Windows
+# with mingw-w64, once the sources it compiles of Debian's libraries are in
+# it (scripts/lib/cross-sources), which every script that configures a
+# Windows build needs first:
+#   configure_windows BUILD [OPTION...] [-- NEEDED...]
+# A new folder is a Release build.
+configure_windows() {
+    local build="$1" found options=() sources
+    shift
+    found="$("$lib/cross-sources" "$build")" || return 1
+    mapfile -t sources <<<"$found"
+    while (($#)) && [[ "$1" != -- ]]; do
+        options+=("$1")
+        shift
+    done
+    (($#)) && shift
+    configure "$build" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release "${options[@]}" \
+        -- "$@" "${sources[@]}"
+}
+
 # Builds the TARGETs of BUILD, or all of it, $jobs at a time:
 #   build_targets BUILD [TARGET...]
 build_targets() {
