@@ -76,6 +76,15 @@ configure() {
     fi
 }
 
+# Configures BUILD as configure does, as a cross build for 64-bit Windows
+# with mingw-w64; a new folder is a Release build:
+#   configure_windows BUILD [OPTION...] [-- NEEDED...]
+configure_windows() {
+    local build="$1"
+    shift
+    configure "$build" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
 # Builds the TARGETs of BUILD, or all of it, $jobs at a time:
 #   build_targets BUILD [TARGET...]
 build_targets() {

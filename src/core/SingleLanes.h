@@ -1,15 +1,12 @@
-// Singles four to a vector, for the codecs' loops over a model's records:
-// SSE2, every x86-64's baseline, where the machine has it (MORVANE_SSE2).
-// Each user keeps its scalar form beside the vector one for other machines,
-// and sends a group with a lane of exponent field 255 to it.
+// Singles four to a vector, for the codecs' loops over a model's records,
+// where the build has vectors (core/Simd.h). Each user sends a group with a
+// lane of exponent field 255 to its scalar form.
 #pragma once
 
+#include "core/Simd.h"
 #include "core/SingleLayout.h"
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#define MORVANE_SSE2 1
-
+#ifdef MORVANE_SSE2
 namespace morvane::single {
 
 // All ones in each 32-bit lane whose fields have exponent field 255.

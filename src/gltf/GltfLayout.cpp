@@ -1,22 +1,18 @@
 #include "gltf/GltfLayout.h"
 
 #include "core/FiniteSingle.h"
+#include "core/Simd.h"
 #include "gltf/GltfFormat.h"
 #include "model/Handedness.h"
 
 #include <algorithm>
 #include <span>
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#define MORVANE_SSE2_RECORDS 1
-#endif
-
 namespace morvane::gltf {
 
 namespace {
 
-#ifdef MORVANE_SSE2_RECORDS
+#ifdef MORVANE_SSE2
 static_assert(sizeof(Vec3) == 3 * sizeof(double), "x, y and z stand side by side");
 
 // The extremes of the mirrored reals, x and y in one vector and z in
@@ -45,6 +41,7 @@ void RealExtremes(std::span<const Vec3> points, Vec3& low, Vec3& high)
     _mm_store_sd(&high.z, highZ);
 }
 #else
+// The same, axis by axis.
 void RealExtremes(std::span<const Vec3> points, Vec3& low, Vec3& high)
 {
     low = high = RightHanded(points.front());

@@ -1,6 +1,7 @@
 #include "gltf/GltfWriter.h"
 
 #include "core/FiniteSingle.h"
+#include "core/Simd.h"
 #include "core/SingleLanes.h"
 #include "core/SingleLayout.h"
 #include "gltf/GltfDocument.h"
@@ -53,7 +54,7 @@ void Pad(OutputChannel& out, std::size_t size, std::uint8_t padding)
 }
 
 // The scalar layout of each record, which the vector forms below must match
-// byte for byte; it also serves machines without SSE2. glTF counts v from
+// byte for byte; it also serves builds without vectors. glTF counts v from
 // the top of the image, as the game does: the value as the file holds it.
 void StorePosition(std::uint8_t* record, const Vec3& p)
 {
@@ -85,13 +86,14 @@ void StoreTriangle(std::uint8_t* record, const Face& f, std::size_t base, std::s
     StoreU16LE(record + 2 * kIndexSize, LocalCorner(face.c, base, points));
 }
 
+// Four records at once, with SSE2 where the build has vectors, whose lanes
+// are little-endian as the file is, else one by one in the scalar forms.
+// The reals are negated where the scalar form negates them and converted by
+// the machine's conversion as FiniteSingle does; only a real that
+// FiniteSingle refuses gives exponent field 255, and a group with such a
+// lane, or with a corner out of its primitive, is laid out by the scalar
+// forms, which fail there.
 #ifdef MORVANE_SSE2
-// Four records at once with SSE2, every x86-64's baseline, whose lanes are
-// little-endian as the file is. The reals are negated where the scalar form
-// negates them and converted by the machine's conversion as FiniteSingle
-// does; only a real that FiniteSingle refuses gives exponent field 255, and
-// a group with such a lane, or with a corner out of its primitive, is laid
-// out by the scalar forms, which fail there.
 constexpr double kKeep = 0.0;
 constexpr double kNegate = -0.0;
 
@@ -108,46 +110,6 @@ using single::AnyLane;
 static_assert(sizeof(Vec3) == 3 * sizeof(double) && sizeof(TexCoord) == 2 * sizeof(double),
               "the vector forms read the reals of consecutive entries as one array");
 static_assert(sizeof(Face) == 3 * sizeof(Word));
-
-// Four points: twelve singles, 48 bytes, z negated: pairs x0 y0 | z0 x1 |
-// y1 z1 | x2 y2 | z2 x3 | y3 z3.
-constexpr std::size_t kPositionsAtOnce = 4;
-void StoreFourPositions(std::uint8_t* record, const Vec3* p)
-{
-    const double* reals = &p->x;
-    const __m128d keep = _mm_set_pd(kKeep, kKeep);
-    const __m128d low = _mm_set_pd(kKeep, kNegate);
-    const __m128d high = _mm_set_pd(kNegate, kKeep);
-    __m128i top = _mm_setzero_si128();
-    const __m128i a = FourSingles(reals, keep, low, top);
-    const __m128i b = FourSingles(reals + 4, high, keep, top);
-    const __m128i c = FourSingles(reals + 8, low, high, top);
-    if (AnyLane(top)) [[unlikely]] {
-        for (std::size_t k = 0; k < kPositionsAtOnce; ++k)
-            StorePosition(record + k * kPositionSize, p[k]);
-        return;
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(record), a);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 16), b);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 32), c);
-}
-
-// Four texture coordinates: eight singles, 32 bytes, v negated.
-constexpr std::size_t kTexCoordsAtOnce = 4;
-void StoreFourTexCoords(std::uint8_t* record, const TexCoord* uv)
-{
-    const __m128d v = _mm_set_pd(kNegate, kKeep);
-    __m128i top = _mm_setzero_si128();
-    const __m128i first = FourSingles(&uv->u, v, v, top);
-    const __m128i second = FourSingles(&uv[2].u, v, v, top);
-    if (AnyLane(top)) [[unlikely]] {
-        for (std::size_t k = 0; k < kTexCoordsAtOnce; ++k)
-            StoreTexCoord(record + k * kTexCoordSize, uv[k]);
-        return;
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(record), first);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 16), second);
-}
 
 // Lanes of corners from `base` to `base` + `last`.
 __m128i InsideCorners(__m128i corners, __m128i base, __m128i last)
@@ -166,6 +128,57 @@ __m128i TwoTriangles(__m128i corners, __m128i base)
     const __m128i local = _mm_sub_epi16(corners, base);
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(local, kSwapBC), kSwapLow);
 }
+#endif
+
+// Four points: twelve singles, 48 bytes, z negated: pairs x0 y0 | z0 x1 |
+// y1 z1 | x2 y2 | z2 x3 | y3 z3.
+constexpr std::size_t kPositionsAtOnce = 4;
+void StoreFourPositions(std::uint8_t* record, const Vec3* p)
+{
+#ifdef MORVANE_SSE2
+    const double* reals = &p->x;
+    const __m128d keep = _mm_set_pd(kKeep, kKeep);
+    const __m128d low = _mm_set_pd(kKeep, kNegate);
+    const __m128d high = _mm_set_pd(kNegate, kKeep);
+    __m128i top = _mm_setzero_si128();
+    const __m128i a = FourSingles(reals, keep, low, top);
+    const __m128i b = FourSingles(reals + 4, high, keep, top);
+    const __m128i c = FourSingles(reals + 8, low, high, top);
+    if (AnyLane(top)) [[unlikely]] {
+        for (std::size_t k = 0; k < kPositionsAtOnce; ++k)
+            StorePosition(record + k * kPositionSize, p[k]);
+        return;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 16), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 32), c);
+#else
+    for (std::size_t k = 0; k < kPositionsAtOnce; ++k)
+        StorePosition(record + k * kPositionSize, p[k]);
+#endif
+}
+
+// Four texture coordinates: eight singles, 32 bytes, v negated.
+constexpr std::size_t kTexCoordsAtOnce = 4;
+void StoreFourTexCoords(std::uint8_t* record, const TexCoord* uv)
+{
+#ifdef MORVANE_SSE2
+    const __m128d v = _mm_set_pd(kNegate, kKeep);
+    __m128i top = _mm_setzero_si128();
+    const __m128i first = FourSingles(&uv->u, v, v, top);
+    const __m128i second = FourSingles(&uv[2].u, v, v, top);
+    if (AnyLane(top)) [[unlikely]] {
+        for (std::size_t k = 0; k < kTexCoordsAtOnce; ++k)
+            StoreTexCoord(record + k * kTexCoordSize, uv[k]);
+        return;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 16), second);
+#else
+    for (std::size_t k = 0; k < kTexCoordsAtOnce; ++k)
+        StoreTexCoord(record + k * kTexCoordSize, uv[k]);
+#endif
+}
 
 // Four triangles: 24 bytes of corners in, 24 bytes of indices out. The
 // primitive has at least one point here, and its corners fit a 16-bit lane.
@@ -173,6 +186,7 @@ constexpr std::size_t kTrianglesAtOnce = 4;
 constexpr std::size_t kWordValues = std::size_t{std::numeric_limits<Word>::max()} + 1;
 void StoreFourTriangles(std::uint8_t* record, const Face* faces, std::size_t base, std::size_t points)
 {
+#ifdef MORVANE_SSE2
     const auto* corners = reinterpret_cast<const std::uint8_t*>(faces);
     // Faces 0 and 1 in lanes 0 .. 5; faces 2 and 3 in lanes 2 .. 7, so that
     // every lane of both is a corner of the four.
@@ -194,8 +208,11 @@ void StoreFourTriangles(std::uint8_t* record, const Face* faces, std::size_t bas
     _mm_storel_epi64(reinterpret_cast<__m128i*>(record + 2 * kTriangleSize), second);
     const auto tail = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(second, 8)));
     StoreU32LE(record + 2 * kTriangleSize + 8, tail);
-}
+#else
+    for (std::size_t k = 0; k < kTrianglesAtOnce; ++k)
+        StoreTriangle(record + k * kTriangleSize, faces[k], base, points);
 #endif
+}
 
 // Every point, texture coordinate and index laid out in place in the
 // output buffer, several at once where the machine allows, then the
@@ -205,27 +222,19 @@ void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupPictures*
     for (const Primitive& p : layout.primitives) {
         const Vec3* points = t.Positions.Slots(p.span.firstPoint, p.span.points).data();
         const auto position = [&](std::size_t i, std::uint8_t* record) { StorePosition(record, points[i]); };
-#ifdef MORVANE_SSE2
         out.PutRecordGroups<kPositionSize, kPositionsAtOnce>(
             p.span.points,
             [&](std::size_t i, std::uint8_t* record) { StoreFourPositions(record, points + i); }, position);
-#else
-        out.PutRecords<kPositionSize>(p.span.points, position);
-#endif
     }
     for (const Primitive& p : layout.primitives) {
         const TexCoord* texCoords = t.TexCoords.Slots(p.span.firstPoint, p.span.points).data();
         const auto texCoord = [&](std::size_t i, std::uint8_t* record) {
             StoreTexCoord(record, texCoords[i]);
         };
-#ifdef MORVANE_SSE2
         out.PutRecordGroups<kTexCoordSize, kTexCoordsAtOnce>(
             p.span.points,
             [&](std::size_t i, std::uint8_t* record) { StoreFourTexCoords(record, texCoords + i); },
             texCoord);
-#else
-        out.PutRecords<kTexCoordSize>(p.span.points, texCoord);
-#endif
     }
     for (const Primitive& p : layout.primitives) {
         const std::size_t base = p.span.firstPoint - 1;
@@ -234,7 +243,6 @@ void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupPictures*
         const auto triangle = [&](std::size_t i, std::uint8_t* record) {
             StoreTriangle(record, faces[i], base, points);
         };
-#ifdef MORVANE_SSE2
         if (points > 0 && base + points <= kWordValues) {
             out.PutRecordGroups<kTriangleSize, kTrianglesAtOnce>(
                 p.span.faces,
@@ -244,7 +252,6 @@ void WriteBuffer(const MeshTables& t, const Layout& layout, const GroupPictures*
                 triangle);
             continue;
         }
-#endif
         out.PutRecords<kTriangleSize>(p.span.faces, triangle);
     }
     std::size_t at = layout.GeometrySize();

@@ -5,7 +5,7 @@
 // machine's byte order or float format; it is the reference. Every single
 // but those of exponent field 255, which only a hostile file holds, takes a
 // shortcut through the machine's own singles, two at a time where they
-// stand side by side (SSE2, every x86-64's baseline), which tests/CodecSweep
+// stand side by side and the build has vectors, which tests/CodecSweep
 // proves identical to the reference for every one of the 2^32 patterns, in
 // either place of a pair.
 #pragma once
@@ -61,17 +61,16 @@ inline DoublePair BytesToFloatPair(const std::uint8_t* bytes)
     for (int i = 7; i >= 0; --i)
         both = both << 8 | bytes[i];
     const __m128i fields = _mm_cvtsi64_si128(static_cast<long long>(both));
-    if (single::AnyLane(single::TopExponentLanes(fields))) [[unlikely]]
-        return {BytesToFloat(bytes[0], bytes[1], bytes[2], bytes[3]),
-                BytesToFloat(bytes[4], bytes[5], bytes[6], bytes[7])};
-    const __m128i exponent = _mm_and_si128(fields, _mm_set1_epi32(static_cast<int>(single::kExponentMask)));
-    const __m128i kept = _mm_andnot_si128(_mm_cmpeq_epi32(exponent, _mm_setzero_si128()), fields);
-    const __m128d values = _mm_cvtps_pd(_mm_castsi128_ps(kept));
-    return {_mm_cvtsd_f64(values), _mm_cvtsd_f64(_mm_unpackhi_pd(values, values))};
-#else
+    if (!single::AnyLane(single::TopExponentLanes(fields))) {
+        const __m128i exponent =
+            _mm_and_si128(fields, _mm_set1_epi32(static_cast<int>(single::kExponentMask)));
+        const __m128i kept = _mm_andnot_si128(_mm_cmpeq_epi32(exponent, _mm_setzero_si128()), fields);
+        const __m128d values = _mm_cvtps_pd(_mm_castsi128_ps(kept));
+        return {_mm_cvtsd_f64(values), _mm_cvtsd_f64(_mm_unpackhi_pd(values, values))};
+    }
+#endif
     return {BytesToFloat(bytes[0], bytes[1], bytes[2], bytes[3]),
             BytesToFloat(bytes[4], bytes[5], bytes[6], bytes[7])};
-#endif
 }
 
 } // namespace morvane

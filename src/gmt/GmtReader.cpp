@@ -1,6 +1,7 @@
 #include "gmt/GmtReader.h"
 
-#include "core/SingleLanes.h"
+#include "core/Simd.h"
+#include "core/SingleLayout.h"
 #include "gmt/GmtNumbers.h"
 #include "gmt/StripExpansion.h"
 
@@ -86,27 +87,17 @@ private:
     const std::uint8_t* record_ = nullptr;
 };
 
-// One vertex record's point (origin added) and texture coordinates (v
-// negated), field by field: the reference for the vector form below, and the
-// form for machines without SSE2.
-void ReadVertex(const RecordReader& r, const Vec3& origin, Vec3& position, TexCoord& texCoord)
-{
-    const DoublePair xy = r.FloatPairAt(0);
-    const DoublePair uv = r.FloatPairAt(kUvOffset);
-    position = {xy.first + origin.x, xy.second + origin.y, r.FloatAt(8) + origin.z};
-    texCoord = {uv.first, -uv.second};
-}
-
 #ifdef MORVANE_SSE2
 static_assert(sizeof(Vec3) == 3 * sizeof(double) && sizeof(TexCoord) == 2 * sizeof(double));
 
-// The same with SSE2, every x86-64's baseline: x, y, z as one vector of four
-// singles (the fourth, the next field, ignored), u and v as another, through
-// the lane-wise operations of BytesToFloatPair; false, with nothing stored,
-// when a single of exponent field 255 leaves the shortcut.
-bool ReadVertexAtOnce(const std::uint8_t* record, __m128d originXy, __m128d originZ, Vec3& position,
-                      TexCoord& texCoord)
+// ReadVertex with SSE2: x, y, z as one vector of four singles (the fourth,
+// the next field, ignored), u and v as another, through the lane-wise
+// operations of BytesToFloatPair; false, with nothing stored, when a single
+// of exponent field 255 leaves the shortcut.
+bool ReadVertexAtOnce(const std::uint8_t* record, const Vec3& origin, Vec3& position, TexCoord& texCoord)
 {
+    const __m128d originXy = _mm_set_pd(origin.y, origin.x);
+    const __m128d originZ = _mm_set_sd(origin.z);
     const __m128i xyz = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
     const __m128i uv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(record + kUvOffset));
     const __m128i exponentMask = _mm_set1_epi32(static_cast<int>(single::kExponentMask));
@@ -127,6 +118,21 @@ bool ReadVertexAtOnce(const std::uint8_t* record, __m128d originXy, __m128d orig
     return true;
 }
 #endif
+
+// One vertex record's point (origin added) and texture coordinates (v
+// negated): at once where the build has vectors, else field by field, which
+// is the reference for the vector form.
+void ReadVertex(const RecordReader& r, const Vec3& origin, Vec3& position, TexCoord& texCoord)
+{
+#ifdef MORVANE_SSE2
+    if (ReadVertexAtOnce(r.Record(), origin, position, texCoord))
+        return;
+#endif
+    const DoublePair xy = r.FloatPairAt(0);
+    const DoublePair uv = r.FloatPairAt(kUvOffset);
+    position = {xy.first + origin.x, xy.second + origin.y, r.FloatAt(8) + origin.z};
+    texCoord = {uv.first, -uv.second};
+}
 
 // The image file name a texture record gives, or nothing when it is passed
 // over: an environment map, or a record without a name, which would give an
@@ -182,17 +188,10 @@ void ReadGmtFile(InputChannel& in, MeshTables& t)
         const std::size_t stored = std::min(vertices, kMaxPoints - t.VertexTotal);
         const std::span<Vec3> positions = t.Positions.Slots(t.VertexTotal + std::size_t{1}, stored);
         const std::span<TexCoord> texCoords = t.TexCoords.Slots(t.VertexTotal + std::size_t{1}, stored);
-#ifdef MORVANE_SSE2
-        const __m128d originXy = _mm_set_pd(t.Origin.y, t.Origin.x);
-        const __m128d originZ = _mm_set_sd(t.Origin.z);
-        r.ReadEach(kVertexRecordSize, stored, [&](std::size_t k) {
-            if (!ReadVertexAtOnce(r.Record(), originXy, originZ, positions[k], texCoords[k])) [[unlikely]]
-                ReadVertex(r, t.Origin, positions[k], texCoords[k]);
-        });
-#else
+        // A copy the stores of the points cannot alias.
+        const Vec3 origin = t.Origin;
         r.ReadEach(kVertexRecordSize, stored,
-                   [&](std::size_t k) { ReadVertex(r, t.Origin, positions[k], texCoords[k]); });
-#endif
+                   [&](std::size_t k) { ReadVertex(r, origin, positions[k], texCoords[k]); });
         if (stored < vertices) {
             r.Read(kVertexRecordSize);
             throw RangeFailure();

@@ -1,23 +1,20 @@
 #include "gmt/StripExpansion.h"
 
+#include "core/Simd.h"
+
 #include <algorithm>
 #include <cstring>
 #include <span>
 #include <utility>
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#define MORVANE_SSE2_STRIPS 1
-#endif
-
 namespace morvane {
 
 namespace {
 
-#ifdef MORVANE_SSE2_STRIPS
+#ifdef MORVANE_SSE2
 // The unchecked walk over positions p and p + 1 (p even) at a time with
-// SSE2, every x86-64's baseline, while neither is dropped: the four indices
-// S[p] .. S[p+3] are the two triangles (S[p], S[p+2], S[p+1]) and
+// SSE2, where the build has vectors, while neither is dropped: the four
+// indices S[p] .. S[p+3] are the two triangles (S[p], S[p+2], S[p+1]) and
 // (S[p+1], S[p+2], S[p+3]), one shuffle of the first three and the last
 // three as they stand. Returns the first position left to the scalar walk,
 // with `kept` advanced past the faces stored.
@@ -70,7 +67,7 @@ void Walk(MeshTables& tables, std::span<const Word> strip, std::uint32_t pointLi
     const std::span<std::uint8_t> tags = tables.FaceGroup.Slots(first, positions);
     std::size_t kept = 0;
     for (std::size_t p = 0; p < positions; ++p) {
-#ifdef MORVANE_SSE2_STRIPS
+#ifdef MORVANE_SSE2
         if constexpr (!Checked) {
             if (p % 2 == 0) {
                 p += WalkPairs(strip.subspan(p), base, tag, faces.data(), tags.data(), kept);

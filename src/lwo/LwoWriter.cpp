@@ -1,5 +1,6 @@
 #include "lwo/LwoWriter.h"
 
+#include "core/Simd.h"
 #include "core/SingleLanes.h"
 #include "lwo/LwoFields.h"
 #include "lwo/LwoFormat.h"
@@ -15,7 +16,7 @@ namespace {
 using namespace lwo;
 
 // The scalar layout of each record, which the vector forms below must match
-// byte for byte; it also serves machines without SSE2.
+// byte for byte; it also serves builds without vectors.
 void StorePoint(std::uint8_t* record, const Vec3& p)
 {
     StoreFloatPairBE(record, p.x, p.y);
@@ -42,12 +43,13 @@ void StoreShortTag(std::uint8_t* record, std::size_t i, std::uint8_t tag)
     StoreU16BE(record + kShortIndexSize, tag);
 }
 
+// Several records at once, with SSE2 where the build has vectors, else one
+// by one in the scalar forms. The reals go through the same lane-wise
+// operations as SinglePairFields (add +0.0, the machine's conversion), so
+// each lane gives its SingleFields; a group in which any lane reaches
+// exponent field 255 is laid out by the scalar forms, which take the
+// reference there.
 #ifdef MORVANE_SSE2
-// Several records at once with SSE2, every x86-64's baseline. The reals go
-// through the same lane-wise operations as SinglePairFields (add +0.0, the
-// machine's conversion), so each lane gives its SingleFields; a group in
-// which any lane reaches exponent field 255 is laid out by the scalar forms,
-// which take the reference there.
 constexpr int kSwapHalves = 0xB1; // 16-bit lanes 1 0 3 2
 
 // Big-endian 16-bit lanes.
@@ -77,10 +79,23 @@ static_assert(sizeof(Vec3) == 3 * sizeof(double) && sizeof(TexCoord) == 2 * size
               "the vector forms read the reals of consecutive entries as one array");
 static_assert(sizeof(Face) == 3 * sizeof(Word));
 
+// Two faces whose corners stand in the low 12 bytes of `corners` (byte-swapped
+// already) as two records: the corner count, then the corners.
+__m128i TwoFaceRecords(__m128i corners)
+{
+    // a0 b0 c0 a1 | b1 c1 . . shifted up a lane: 0 a0 b0 c0 | a1 b1 c1 .;
+    // the upper half shuffled to . a1 b1 c1; then the counts in lanes 0 and 4.
+    const __m128i shifted = _mm_shufflehi_epi16(_mm_slli_si128(corners, 2), 0x90);
+    const int count = static_cast<int>(kCornersPerFace << 8); // big-endian 3
+    return _mm_insert_epi16(_mm_insert_epi16(shifted, count, 0), count, 4);
+}
+#endif
+
 // Four points: twelve singles, 48 bytes.
 constexpr std::size_t kPointsAtOnce = 4;
 void StoreFourPoints(std::uint8_t* record, const Vec3* p)
 {
+#ifdef MORVANE_SSE2
     const double* reals = &p->x;
     __m128i top = _mm_setzero_si128();
     const __m128i a = FourSingleFields(reals, top);
@@ -94,12 +109,17 @@ void StoreFourPoints(std::uint8_t* record, const Vec3* p)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(record), SwapBytes32(a));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 16), SwapBytes32(b));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 32), SwapBytes32(c));
+#else
+    for (std::size_t k = 0; k < kPointsAtOnce; ++k)
+        StorePoint(record + k * kPointSize, p[k]);
+#endif
 }
 
 // Four UV entries: an index and two singles each, 40 bytes.
 constexpr std::size_t kUvEntriesAtOnce = 4;
 void StoreFourUvEntries(std::uint8_t* record, std::size_t i, const TexCoord* uv)
 {
+#ifdef MORVANE_SSE2
     __m128i top = _mm_setzero_si128();
     const __m128i first = FourSingleFields(&uv->u, top);
     const __m128i second = FourSingleFields(&uv[2].u, top);
@@ -116,23 +136,17 @@ void StoreFourUvEntries(std::uint8_t* record, std::size_t i, const TexCoord* uv)
         _mm_storel_epi64(reinterpret_cast<__m128i*>(entry + kShortIndexSize),
                          k % 2 == 0 ? pair : _mm_unpackhi_epi64(pair, pair));
     }
-}
-
-// Two faces whose corners stand in the low 12 bytes of `corners` (byte-swapped
-// already) as two records: the corner count, then the corners.
-__m128i TwoFaceRecords(__m128i corners)
-{
-    // a0 b0 c0 a1 | b1 c1 . . shifted up a lane: 0 a0 b0 c0 | a1 b1 c1 .;
-    // the upper half shuffled to . a1 b1 c1; then the counts in lanes 0 and 4.
-    const __m128i shifted = _mm_shufflehi_epi16(_mm_slli_si128(corners, 2), 0x90);
-    const int count = static_cast<int>(kCornersPerFace << 8); // big-endian 3
-    return _mm_insert_epi16(_mm_insert_epi16(shifted, count, 0), count, 4);
+#else
+    for (std::size_t k = 0; k < kUvEntriesAtOnce; ++k)
+        StoreUvEntry(record + k * kUvEntrySize, i + k, uv[k]);
+#endif
 }
 
 // Four faces: 24 bytes of corners in, 32 bytes of records out.
 constexpr std::size_t kFacesAtOnce = 4;
 void StoreFourFaces(std::uint8_t* record, const Face* faces)
 {
+#ifdef MORVANE_SSE2
     const auto* corners = reinterpret_cast<const std::uint8_t*>(faces);
     const __m128i first = SwapBytes16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(corners)));
     const __m128i last = SwapBytes16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(corners + 16)));
@@ -140,21 +154,30 @@ void StoreFourFaces(std::uint8_t* record, const Face* faces)
     const __m128i second = _mm_or_si128(_mm_srli_si128(first, 12), _mm_slli_si128(last, 4));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(record), TwoFaceRecords(first));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 2 * kFaceSize), TwoFaceRecords(second));
+#else
+    for (std::size_t k = 0; k < kFacesAtOnce; ++k)
+        StoreFace(record + k * kFaceSize, faces[k]);
+#endif
 }
 
 // Eight short polygon tags: each polygon's index, then a zero byte and its
 // tag, 32 bytes.
 constexpr std::size_t kTagsAtOnce = 8;
+constexpr std::size_t kShortTagSize = kShortIndexSize + kPolygonTagSize;
 void StoreEightShortTags(std::uint8_t* record, std::size_t i, const std::uint8_t* tags)
 {
+#ifdef MORVANE_SSE2
     const __m128i indices = SwapBytes16(
         _mm_add_epi16(_mm_set1_epi16(static_cast<short>(i)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7)));
     const __m128i tagFields =
         _mm_unpacklo_epi8(_mm_setzero_si128(), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tags)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(record), _mm_unpacklo_epi16(indices, tagFields));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(record + 16), _mm_unpackhi_epi16(indices, tagFields));
-}
+#else
+    for (std::size_t k = 0; k < kTagsAtOnce; ++k)
+        StoreShortTag(record + k * kShortTagSize, i + k, tags[k]);
 #endif
+}
 
 std::size_t TagListSize(const MeshTables& t)
 {
@@ -234,46 +257,30 @@ void WriteLwoFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
     };
 
     ChunkHeader(out, kPnts, PointsSize(t));
-#ifdef MORVANE_SSE2
     out.PutRecordGroups<kPointSize, kPointsAtOnce>(
         points, [&](std::size_t i, std::uint8_t* record) { StoreFourPoints(record, positions + i); }, point);
-#else
-    out.PutRecords<kPointSize>(points, point);
-#endif
 
     ChunkHeader(out, kVmap, UvMapSize(t));
     out.Put(kTxuv);
     WriteU16BE(out, kUvDimension);
     WriteTextField(out, kUvMapName);
-#ifdef MORVANE_SSE2
     out.PutRecordGroups<kUvEntrySize, kUvEntriesAtOnce>(
         points, [&](std::size_t i, std::uint8_t* record) { StoreFourUvEntries(record, i, texCoords + i); },
         uvEntry);
-#else
-    out.PutRecords<kUvEntrySize>(points, uvEntry);
-#endif
 
     ChunkHeader(out, kPols, PolygonsSize(t));
     out.Put(kFace);
-#ifdef MORVANE_SSE2
     out.PutRecordGroups<kFaceSize, kFacesAtOnce>(
         t.FaceCount, [&](std::size_t i, std::uint8_t* record) { StoreFourFaces(record, faces + i); }, face);
-#else
-    out.PutRecords<kFaceSize>(t.FaceCount, face);
-#endif
 
     // Polygon indices from 0xFF00 up take the four-byte form.
     ChunkHeader(out, kPtag, PolygonTagsSize(t));
     out.Put(kSurf);
     const std::size_t shortTags = std::min<std::size_t>(t.FaceCount, kShortIndexLimit);
-#ifdef MORVANE_SSE2
-    out.PutRecordGroups<kShortIndexSize + kPolygonTagSize, kTagsAtOnce>(
+    out.PutRecordGroups<kShortTagSize, kTagsAtOnce>(
         shortTags,
         [&](std::size_t i, std::uint8_t* record) { StoreEightShortTags(record, i, faceGroups + i); },
         shortTag);
-#else
-    out.PutRecords<kShortIndexSize + kPolygonTagSize>(shortTags, shortTag);
-#endif
     out.PutRecords<kU32Size + kPolygonTagSize>(
         t.FaceCount - shortTags, [&](std::size_t i, std::uint8_t* record) {
             const std::size_t f = shortTags + i;

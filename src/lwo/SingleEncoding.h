@@ -46,20 +46,19 @@ inline std::uint32_t SingleFields(double x)
 }
 
 // SingleFields of both, `first`'s in the high half: two values converted at
-// once (SSE2, every x86-64's baseline), which tests/CodecSweep proves
-// identical to the reference in either place of the pair.
+// once where the build has vectors, which tests/CodecSweep proves identical
+// to the reference in either place of the pair.
 inline std::uint64_t SinglePairFields(double first, double second)
 {
 #ifdef MORVANE_SSE2
     const __m128d pair = _mm_add_pd(_mm_set_pd(second, first), _mm_setzero_pd());
     const __m128i fields = _mm_castps_si128(_mm_cvtpd_ps(pair));
-    if (single::AnyLane(single::TopExponentLanes(fields))) [[unlikely]]
-        return std::uint64_t{SingleFields(first)} << 32 | SingleFields(second);
-    const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(fields));
-    return both << 32 | both >> 32;
-#else
-    return std::uint64_t{SingleFields(first)} << 32 | SingleFields(second);
+    if (!single::AnyLane(single::TopExponentLanes(fields))) {
+        const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(fields));
+        return both << 32 | both >> 32;
+    }
 #endif
+    return std::uint64_t{SingleFields(first)} << 32 | SingleFields(second);
 }
 
 } // namespace morvane

@@ -13,6 +13,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -50,6 +51,31 @@ bool EndsWithGmt(const std::string& path)
     return end == ".gmt";
 }
 
+// Waits for a byte through the FIFO. The writer that released the stage
+// before may not have closed its end yet (a busy machine can put it aside
+// between its write and its close): the open then returns at once and the
+// read finds that writer's end, not a byte, so the FIFO is opened again
+// until a byte comes.
+void AwaitRelease(const std::string& fifo)
+{
+    for (;;) {
+        const int go = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        if (go < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        char byte = 0;
+        ssize_t got = 0;
+        do
+            got = read(go, &byte, 1);
+        while (got < 0 && errno == EINTR);
+        close(go);
+        if (got != 0)
+            return;
+    }
+}
+
 void Hold(int file, bool writing)
 {
     if (inside || syscall(SYS_gettid) != getpid())
@@ -81,12 +107,7 @@ void Hold(int file, bool writing)
                 (void)!write(stages, line.data(), line.size());
                 close(stages);
             }
-            const int go = open((control + "/go").c_str(), O_RDONLY | O_CLOEXEC);
-            char byte = 0;
-            if (go >= 0) {
-                (void)!read(go, &byte, 1);
-                close(go);
-            }
+            AwaitRelease(control + "/go");
         }
     }
     inside = false;

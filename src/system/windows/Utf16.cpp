@@ -5,33 +5,19 @@
 
 namespace morvane {
 
-namespace {
-
-std::optional<std::wstring> Widen(std::string_view text, DWORD flags)
+std::optional<std::wstring> WideFromUtf8(std::string_view text)
 {
     if (text.empty())
         return std::wstring();
     if (text.size() > static_cast<std::size_t>(INT_MAX))
         return std::nullopt;
     const int bytes = static_cast<int>(text.size());
-    const int units = ::MultiByteToWideChar(CP_UTF8, flags, text.data(), bytes, nullptr, 0);
+    const int units = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), bytes, nullptr, 0);
     if (units <= 0)
         return std::nullopt;
     std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, flags, text.data(), bytes, wide.data(), units);
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), bytes, wide.data(), units);
     return wide;
-}
-
-} // namespace
-
-std::optional<std::wstring> WideFromUtf8(std::string_view text)
-{
-    return Widen(text, MB_ERR_INVALID_CHARS);
-}
-
-std::wstring ReadableWide(std::string_view text)
-{
-    return Widen(text, 0).value_or(std::wstring());
 }
 
 std::string Utf8FromWide(std::wstring_view text)

@@ -11,10 +11,6 @@ namespace morvane {
 // The UTF-16 form of UTF-8 text; nothing when the bytes are not UTF-8.
 std::optional<std::wstring> WideFromUtf8(std::string_view text);
 
-// The UTF-16 form of text for a person to read, such as a caption: bytes
-// that are not UTF-8 show as U+FFFD.
-std::wstring ReadableWide(std::string_view text);
-
 // The UTF-8 form of UTF-16 text; a lone surrogate becomes U+FFFD.
 std::string Utf8FromWide(std::wstring_view text);
 

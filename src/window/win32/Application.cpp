@@ -1,7 +1,7 @@
 #include "window/Toolkit.h"
 
-#include "system/windows/Utf16.h"
 #include "window/win32/Native.h"
+#include "window/win32/WideText.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -73,7 +73,7 @@ std::vector<std::string> Arguments(int, char**)
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> result;
     for (int i = 1; i < count; ++i)
-        result.push_back(Utf8FromWide(arguments[i]));
+        result.push_back(Utf8Text(arguments[i]));
     LocalFree(arguments);
     return result;
 }
@@ -103,7 +103,7 @@ int RunMessageLoop(Form& mainForm)
 void ShowStopBox(const Form* owner, const std::string& text, const std::string& caption)
 {
     const HWND window = owner != nullptr ? owner->Handle().handle : nullptr;
-    MessageBoxW(window, ReadableWide(text).c_str(), ReadableWide(caption).c_str(),
+    MessageBoxW(window, WideText(text).c_str(), WideText(caption).c_str(),
                 MB_OK | MB_ICONSTOP | (window == nullptr ? MB_TASKMODAL : 0));
 }
 

@@ -1,8 +1,8 @@
 #include "window/Forms.h"
 
-#include "system/windows/Utf16.h"
 #include "window/win32/Native.h"
 #include "window/win32/Resources.h"
+#include "window/win32/WideText.h"
 
 #include <shellapi.h>
 
@@ -104,7 +104,7 @@ HFONT MakeFont(const FormDescription& form, UINT dpi, bool underline)
     const int height = -MulDiv(form.fontPoints, static_cast<int>(dpi), kPointsPerInch);
     return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       ReadableWide(form.fontName).c_str());
+                       WideText(form.fontName).c_str());
 }
 
 int Scale(int pixels, UINT dpi)
@@ -219,7 +219,7 @@ std::vector<std::string> DroppedFiles(HDROP drop)
     for (UINT i = 0; i < count; ++i) {
         std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
         path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-        paths.push_back(Utf8FromWide(path));
+        paths.push_back(Utf8Text(path));
     }
     return paths;
 }
@@ -363,13 +363,13 @@ Bounds Control::BoundsRect() const
 void Label::SetCaption(std::string_view caption)
 {
     // Our label class keeps the text and paints nothing here.
-    SetWindowTextW(Handle().handle, ReadableWide(caption).c_str());
+    SetWindowTextW(Handle().handle, WideText(caption).c_str());
     FitToCaption(Handle(), Owner().Handle());
 }
 
 std::string Label::Caption() const
 {
-    return Utf8FromWide(WindowText(Handle().handle));
+    return Utf8Text(WindowText(Handle().handle));
 }
 
 Form::Native::~Native()
@@ -385,21 +385,21 @@ Form::Native::~Native()
 
 Form::Form(const FormDescription& description) : native_(std::make_unique<Native>(description))
 {
-    const std::wstring className = ReadableWide(description.className);
+    const std::wstring className = WideText(description.className);
     RegisterFormClass(className);
     RegisterLabelClass();
     Native& form = *native_;
     form.handle =
-        CreateWindowExW(kFormExStyle, className.c_str(), ReadableWide(description.caption).c_str(),
-                        kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, Instance(), this);
+        CreateWindowExW(kFormExStyle, className.c_str(), WideText(description.caption).c_str(), kFormStyle,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, Instance(), this);
     if (form.handle == nullptr)
         throw std::runtime_error("cannot create the window of a form");
 
     int id = kFirstControlId;
     for (const ControlDescription& control : description.controls) {
         const HWND handle = CreateWindowExW(
-            0, ControlClass(control.kind), ReadableWide(control.caption).c_str(), ControlStyle(control), 0, 0,
-            0, 0, form.handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), Instance(), nullptr);
+            0, ControlClass(control.kind), WideText(control.caption).c_str(), ControlStyle(control), 0, 0, 0,
+            0, form.handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), Instance(), nullptr);
         if (handle == nullptr)
             throw std::runtime_error("cannot create the control " + std::string(control.name));
         auto native = std::make_unique<Control::Native>(Control::Native{handle, control});

@@ -1,7 +1,7 @@
 #include "window/OpenDialog.h"
 
-#include "system/windows/Utf16.h"
 #include "window/win32/Native.h"
+#include "window/win32/WideText.h"
 
 #include <cderr.h>
 #include <commdlg.h>
@@ -20,7 +20,7 @@ constexpr std::size_t kChosenBufferLength = 1 << 18;
 // and the whole by a second one.
 std::wstring SystemFilter(const std::string& filter)
 {
-    std::wstring pairs = ReadableWide(filter);
+    std::wstring pairs = WideText(filter);
     std::replace(pairs.begin(), pairs.end(), L'|', L'\0');
     pairs.push_back(L'\0');
     return pairs;
@@ -50,10 +50,10 @@ std::vector<std::string> ChosenFiles(const std::vector<wchar_t>& buffer, WORD fi
     const wchar_t* part = buffer.data();
     const std::wstring first(part);
     if (fileOffset == 0 || buffer[fileOffset - 1u] != L'\0')
-        return {Utf8FromWide(first)};
+        return {Utf8Text(first)};
     std::vector<std::string> files;
     for (part += first.size() + 1; *part != L'\0'; part += std::wcslen(part) + 1)
-        files.push_back(Utf8FromWide(Join(first, part)));
+        files.push_back(Utf8Text(Join(first, part)));
     return files;
 }
 
@@ -62,7 +62,7 @@ std::vector<std::string> ChosenFiles(const std::vector<wchar_t>& buffer, WORD fi
 std::optional<std::vector<std::string>> OpenDialog::Show() const
 {
     const std::wstring filter = SystemFilter(Filter);
-    const std::wstring folder = FullPath(ReadableWide(InitialDir));
+    const std::wstring folder = FullPath(WideText(InitialDir));
     std::vector<wchar_t> chosen(kChosenBufferLength, L'\0');
 
     OPENFILENAMEW dialog{};

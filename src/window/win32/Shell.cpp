@@ -1,7 +1,7 @@
 #include "window/Shell.h"
 
-#include "system/windows/Utf16.h"
 #include "window/win32/Native.h"
+#include "window/win32/WideText.h"
 
 #include <shellapi.h>
 
@@ -9,8 +9,7 @@ namespace morvane {
 
 void ShellOpen(const Form& owner, const std::string& address)
 {
-    ShellExecuteW(owner.Handle().handle, L"open", ReadableWide(address).c_str(), nullptr, nullptr,
-                  SW_SHOWNORMAL);
+    ShellExecuteW(owner.Handle().handle, L"open", WideText(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 } // namespace morvane
