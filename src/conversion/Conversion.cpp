@@ -8,7 +8,6 @@
 #include "system/Streams.h"
 #include "system/Utf8Paths.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -88,16 +87,6 @@ void RefuseToReplaceTheModel(const std::string& model, const std::string& output
         throw InOutFailure(InOutFailure::kAccessDenied);
 }
 
-// The pictures of `warnings` that no folder held, counted from their
-// warnings as the delivery gives them.
-std::size_t PicturesNotFound(const std::vector<std::string>& warnings)
-{
-    const std::string notFound = ": " + std::string(kPictureNotFound);
-    return static_cast<std::size_t>(
-        std::count_if(warnings.begin(), warnings.end(),
-                      [&](const std::string& warning) { return warning.ends_with(notFound); }));
-}
-
 // Makes the folders on the way to `object` that are missing.
 void MakeFoldersFor(const std::string& object)
 {
@@ -151,7 +140,8 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
                                     result.output == kStandardStream ? std::string() : result.output);
         result.pictures = std::move(delivered.delivered);
         result.warnings = std::move(delivered.warnings);
-        result.picturesNotFound = PicturesNotFound(result.warnings);
+        result.picturesDelivered = result.pictures.size();
+        result.picturesNotFound = delivered.notFound;
     }
     const std::string name = ModelName(path);
     result.files = WriteObject(

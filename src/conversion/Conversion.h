@@ -44,7 +44,9 @@ struct ConversionResult {
     std::size_t surfaces = 0;
     // What could not be delivered with the object: "skin.dds: not found".
     std::vector<std::string> warnings;
-    // The pictures among them that no folder held.
+    // The pictures delivered with the object (those of `pictures`), and
+    // those found nowhere, once per picture as their warnings.
+    std::size_t picturesDelivered = 0;
     std::size_t picturesNotFound = 0;
 };
 

@@ -11,15 +11,11 @@
 #include "model/MeshTables.h"
 #include "pictures/PictureSession.h"
 
+#include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace morvane {
-
-// Why a picture was not delivered when no folder searched holds it, as its
-// warning gives it after the texture's name: "skin.dds: not found".
-inline constexpr std::string_view kPictureNotFound = "not found";
 
 // A picture delivered with an object.
 struct DeliveredPicture {
@@ -37,6 +33,8 @@ struct ModelPictures {
     std::vector<DeliveredPicture> delivered;
     // What could not be had, once each: "skin.dds: not found".
     std::vector<std::string> warnings;
+    // How many of those pictures were found nowhere.
+    std::size_t notFound = 0;
 };
 
 // The pictures for the object at `objectPath` (empty for one on standard
