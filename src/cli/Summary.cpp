@@ -11,7 +11,7 @@ void BatchSummary::Add(const FileOutcome& outcome)
         return;
     }
     ++converted_;
-    delivered_ += outcome.result->pictures.size();
+    delivered_ += outcome.result->picturesDelivered;
     notFound_ += outcome.result->picturesNotFound;
 }
 
