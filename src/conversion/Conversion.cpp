@@ -23,21 +23,14 @@ void CheckLibraryName(std::string_view name)
         throw InOutFailure(InOutFailure::kInvalidFilename);
 }
 
-// What the object of a model is written from, beside its tables.
-struct ObjectSource {
-    // The model's file, when it is one: no link may lead from the object to it.
-    const InputFile* file;
-    // The name the model goes by in a glTF object.
-    std::string_view name;
-    const ImageNames& images;
-    const GroupPictures* pictures;
-};
-
-// Writes the object of `tables` to `output`, never through a link to the
-// model it was read from. Returns the files put in place, the object first.
+// Writes the object of `tables` to `output`, never through a link to
+// `source`, the model it was read from, when that is a file. A glTF object
+// names its node and mesh `name`, the model's. Returns the files put in
+// place, the object first.
 std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& random,
                                      const FileCalls& calls, Format format, const std::string& output,
-                                     const ObjectSource& model)
+                                     const InputFile* source, const ImageNames& names,
+                                     const GroupPictures* pictures, std::string_view name)
 {
     if (output == kStandardStream) {
         // An OBJ object names its library, a second file.
@@ -45,9 +38,9 @@ std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& 
             throw InOutFailure(InOutFailure::kInvalidFilename);
         StandardOutput out{std::string(kStandardStream)};
         if (format == Format::Gltf)
-            WriteGltfFile(tables, out, random, model.images, model.pictures, model.name);
+            WriteGltfFile(tables, out, random, names, pictures, name);
         else
-            WriteLwoFile(tables, out, random, model.images);
+            WriteLwoFile(tables, out, random, names);
         out.Commit();
         return {};
     }
@@ -55,23 +48,23 @@ std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& 
         const std::string libraryPath = LibraryBeside(output);
         const std::string library = FileNameOf(libraryPath);
         CheckLibraryName(library);
-        OutputFile object(output, calls, model.file);
-        OutputFile materials(libraryPath, calls, model.file);
+        OutputFile object(output, calls, source);
+        OutputFile materials(libraryPath, calls, source);
         // One file cannot hold both: the library would replace the object.
         if (OutputFile::SameTarget(object, materials))
             throw InOutFailure(InOutFailure::kAccessDenied);
         WriteObjFile(tables, object, library);
-        WriteMtlFile(tables, materials, random, model.images, model.pictures);
+        WriteMtlFile(tables, materials, random, names, pictures);
         // Both go into place at once, for a failure and an interrupt alike:
         // never a new library beside an earlier object, nor the reverse.
         OutputFile::CommitTogether({&materials, &object});
         return {output, libraryPath};
     }
-    OutputFile out(output, calls, model.file);
+    OutputFile out(output, calls, source);
     if (format == Format::Gltf)
-        WriteGltfFile(tables, out, random, model.images, model.pictures, model.name);
+        WriteGltfFile(tables, out, random, names, pictures, name);
     else
-        WriteLwoFile(tables, out, random, model.images);
+        WriteLwoFile(tables, out, random, names);
     out.Commit();
     return {output};
 }
@@ -143,10 +136,9 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
         result.picturesDelivered = result.pictures.size();
         result.picturesNotFound = delivered.notFound;
     }
-    const std::string name = ModelName(path);
-    result.files = WriteObject(
-        tables, random, options.calls, options.format, result.output,
-        {file ? &*file : nullptr, name, names, pictures != nullptr ? &delivered.groups : nullptr});
+    result.files =
+        WriteObject(tables, random, options.calls, options.format, result.output, file ? &*file : nullptr,
+                    names, pictures != nullptr ? &delivered.groups : nullptr, ModelName(path));
     for (const DeliveredPicture& picture : result.pictures) {
         if (!picture.file.empty())
             result.files.push_back(picture.file);

@@ -121,9 +121,7 @@ void Mesh(JsonWriter& json, const Layout& layout, std::string_view name)
 
 // A material per group; a texture per group with an image file name,
 // numbered in group order. Its image is the embedded picture of the group,
-// listed once, or else its own image named by URI. An image is named as the
-// plan names the picture: the file it would be delivered as where it is
-// embedded, else the file its URI names.
+// listed once, or else its own image named by URI.
 void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, const ImageNames& images,
                const GroupPictures* pictures)
 {
@@ -196,6 +194,8 @@ void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, cons
     json.BeginArray();
     for (const std::size_t g : imageGroups) {
         json.BeginObject();
+        // Named as the plan names its picture: the file it would be
+        // delivered as where it is embedded, else the file its URI names.
         const bool embedded = pictureOf(g) != nullptr;
         Name(json, embedded && !images.File(g).empty() ? images.File(g) : CodePageToUtf8(images.Name(g)));
         if (embedded) {
