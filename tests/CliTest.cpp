@@ -764,7 +764,8 @@ TEST(Cli, WindowsWildcardsAndHelp)
     EXPECT_EQ(run.out, "m\\A.GMT -> m\\A.lwo (7 points, 3 triangles, 2 surfaces)\n"
                        "m\\b.gmt -> m\\b.lwo (8 points, 4 triangles, 2 surfaces)\n"
                        "m\\c.txt -> m\\c.lwo (9 points, 5 triangles, 2 surfaces)\n");
-    EXPECT_EQ(run.err, "morvane-cli: none*.gmt: File not found.\n");
+    EXPECT_EQ(run.err, "morvane-cli: none*.gmt: File not found.\n"
+                       "morvane-cli: 3 converted, 1 failed\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "m/c.lwo"), ExpectedAt(Model(2), 2, 3)));
 
     const CliRun help = Cli(dir.Path(), {"/?"});
@@ -1143,7 +1144,8 @@ TEST(Cli, WindowsDeviceNamesAreInvalid)
                        "morvane-cli: COM1.gmt: Invalid filename.\n"
                        "morvane-cli: lpt9 .x.gmt: Invalid filename.\n"
                        "morvane-cli: car.gmt.: Invalid filename.\n"
-                       "morvane-cli: nulxgmt: Invalid filename.\n"); // its object would be nul.lwo
+                       "morvane-cli: nulxgmt -> nul.lwo: Invalid filename.\n" // the object is the device
+                       "morvane-cli: 1 converted, 5 failed\n");
     EXPECT_EQ(run.out, "ok.gmt -> ok.lwo (7 points, 3 triangles, 2 surfaces)\n");
 }
 

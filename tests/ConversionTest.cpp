@@ -140,8 +140,10 @@ TEST(ModelName, TheFilesNameWithoutItsExtension)
         {".gmt", ".gmt"}, // a name that begins with its only dot has no extension
         {"..gmt", "..gmt"},
         {"\xC3\xA9t\xC3\xA9.gmt", "\xC3\xA9t\xC3\xA9"},
-        {"caf\xE9.gmt", "caf\xEF\xBF\xBD"}, // Latin-1, as a Linux name may be
-        {"-", ""},                          // standard input has no name
+#ifndef _WIN32
+        {"caf\xE9.gmt", "caf\xEF\xBF\xBD"}, // Latin-1, as a Linux name may be (no Windows name is)
+#endif
+        {"-", ""}, // standard input has no name
     };
     for (const Case& c : cases)
         EXPECT_EQ(ModelName(c.path), c.name) << c.path;
