@@ -920,10 +920,13 @@ TEST(Cli, ParallelWorkersWriteTheSameBytes)
         ++reported;
     }
     EXPECT_GE(reported, 4u) << "the files before the failure";
+    // The summary counts what was reported; those that no worker took, if
+    // any, were never started.
+    const std::size_t notStarted = 8 - reported;
     EXPECT_EQ(stop.err, Native("morvane-cli: ./m4.gmt: Read beyond end of file.\n") +
-                            "morvane-cli: " + std::to_string(reported) + " converted, 1 failed, " +
-                            std::to_string(8 - reported) + " not started\n")
-        << "the summary counts what was reported";
+                            "morvane-cli: " + std::to_string(reported) + " converted, 1 failed" +
+                            (notStarted > 0 ? ", " + std::to_string(notStarted) + " not started" : "") +
+                            "\n");
     for (std::size_t i = 0; i < 9; ++i) {
         const bool wasReported = i < 4 || (i > 4 && i <= reported);
         EXPECT_EQ(fs::exists(dir / "stop" + Numbered(i, ".lwo")), wasReported) << "m" << i;
