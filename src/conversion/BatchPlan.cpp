@@ -144,8 +144,8 @@ void FindSharedOutputs(std::vector<BatchItem>& items, Format format)
 std::string Problem(const BatchRequest& request, Placement placement, Format& format)
 {
     const std::vector<std::string>& paths = request.paths;
-    // A script's -o "$OUT" with OUT unset would otherwise put every object
-    // beside its model, replacing the earlier ones.
+    // An empty -o, as a script's -o "$OUT" gives with OUT unset, names no
+    // place: taken for no -o, it would replace the objects beside the models.
     if (request.output && request.output->empty())
         return "-o: the path is empty";
     const std::string output = request.output.value_or("");
