@@ -255,6 +255,12 @@ TEST(Cli, ConvertsOneFileAndPrintsOneLine)
     EXPECT_EQ(full.status, 0);
     EXPECT_EQ(full.out,
               dir / "model.x" + " -> " + dir / "mod.lwo" + " (7 points, 3 triangles, 2 surfaces)\n");
+
+    // One of a kind is no plural.
+    GmtModel single;
+    single.groups = {test::StripGroup(3)};
+    WriteFile(dir / "one.gmt", BuildGmt(single));
+    EXPECT_EQ(Cli(dir.Path(), {"one.gmt"}).out, "one.gmt -> one.lwo (3 points, 1 triangle, 1 surface)\n");
 }
 
 TEST(Cli, QuietPrintsNothingForFilesThatConvert)
@@ -271,13 +277,16 @@ TEST(Cli, QuietPrintsNothingForFilesThatConvert)
     run = Cli(dir.Path(), {"--quiet", "--keep-going", "a.gmt", "bad.gmt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "morvane-cli: bad.gmt: Read beyond end of file.\n") << "failures are still reported";
+    EXPECT_EQ(run.err, "morvane-cli: bad.gmt: Read beyond end of file.\n"
+                       "morvane-cli: 1 converted, 1 failed\n")
+        << "failures and the summary are still reported";
 }
 
 // --report json: a JSON object per model attempted, in batch order, on
 // standard output and nothing else there, -q or not; warnings and failures
-// also keep their lines on standard error. A byte of a path that is not
-// UTF-8 is U+FFFD.
+// also keep their lines on standard error, and the batch its summary. A
+// failure to write names the object. A byte of a path that is not UTF-8 is
+// U+FFFD.
 TEST(Cli, JsonReportSaysWhatWasWritten)
 {
     TempDir dir;
@@ -289,7 +298,9 @@ TEST(Cli, JsonReportSaysWhatWasWritten)
     WriteFile(dir / "car.gmt", BuildGmt(car));
     WriteFile(dir / "livery.dds", test::OneBitAlphaDxt1());
     WriteFile(dir / "bad.gmt", Truncated());
-    std::vector<std::string> models = {"bad.gmt", "car.gmt"};
+    WriteFile(dir / "taken.gmt", BuildGmt(Model(0)));
+    fs::create_directory(dir / "taken.obj");
+    std::vector<std::string> models = {"bad.gmt", "car.gmt", "taken.gmt"};
     std::string latin1Line;
     if (!WindowsProgram()) {
         GmtModel plain = Model(0);
@@ -311,10 +322,17 @@ TEST(Cli, JsonReportSaysWhatWasWritten)
               "{\"input\":\"car.gmt\",\"status\":\"converted\",\"object\":\"car.obj\","
               "\"files\":[\"car.obj\",\"car.mtl\",\"livery.png\"],"
               "\"pictures\":[{\"source\":\"livery.dds\",\"file\":\"livery.png\"}],"
-              "\"points\":6,\"triangles\":2,\"surfaces\":2,\"warnings\":[\"tyre.dds: not found\"]}\n" +
+              "\"points\":6,\"triangles\":2,\"surfaces\":2,\"warnings\":[\"tyre.dds: not found\"]}\n"
+              "{\"input\":\"taken.gmt\",\"status\":\"failed\",\"object\":\"taken.obj\","
+              "\"failure\":\"File access denied.\"}\n" +
                   latin1Line);
     EXPECT_EQ(run.err, "morvane-cli: bad.gmt: Read beyond end of file.\n"
-                       "morvane-cli: warning: car.gmt: tyre.dds: not found\n");
+                       "morvane-cli: warning: car.gmt: tyre.dds: not found\n"
+                       "morvane-cli: taken.gmt -> taken.obj: File access denied.\n"
+                       "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n"
+                       "morvane-cli: " +
+                           std::string(latin1Line.empty() ? "1" : "2") +
+                           " converted, 2 failed; 1 picture delivered, 1 not found\n");
 
     // An embedded picture has its source and no file.
     const CliRun gltf = Cli(dir.Path(), {"--report", "json", "--textures", "--format", "gltf", "car.gmt"});
@@ -341,7 +359,10 @@ TEST(Cli, FailureLines)
         {"missing.gmt", "morvane-cli: missing.gmt: File not found.\n"},
         {"nofolder/x.gmt", "morvane-cli: nofolder/x.gmt: Invalid filename.\n"},
         {"range.gmt", "morvane-cli: range.gmt: Range check error.\n"},
-        {"taken.gmt", "morvane-cli: taken.gmt: File access denied.\n"},
+        // A failure to write names the object, once the model is read.
+        {"taken.gmt",
+         "morvane-cli: taken.gmt -> taken.lwo: File access denied.\n"
+         "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n"},
     };
     for (const Case& c : cases) {
         const CliRun run = Cli(dir.Path(), {c.path});
@@ -352,14 +373,18 @@ TEST(Cli, FailureLines)
 }
 
 // An object that cannot be replaced, or a folder where no file can be
-// created, fails with "File access denied" and changes nothing. Root may
-// write anywhere, so as root the command line runs as the user nobody. A
-// Windows program sees a file without write bits as read-only, which refuses
-// even root, and a folder's read-only attribute refuses nothing.
+// created, fails with "File access denied" and changes nothing. The failure
+// names the object, and a batch that could not write beside its models says
+// once that -o writes elsewhere. Root may write anywhere, so as root the
+// command line runs as the user nobody. A Windows program sees a file
+// without write bits as read-only, which refuses even root, and a folder's
+// read-only attribute refuses nothing.
 TEST(Cli, ReadOnlyObjectOrFolderIsAccessDenied)
 {
     TempDir dir;
     std::string prefix;
+    fs::create_directories(dir / "game/out");
+    WriteFile(dir / "game/van.gmt", BuildGmt(Model(1)));
     if (!WindowsProgram()) {
         const std::optional<std::string> as = AsAnotherUserThanRoot(dir);
         if (!as)
@@ -374,19 +399,36 @@ TEST(Cli, ReadOnlyObjectOrFolderIsAccessDenied)
     CliRun run = Cli(dir.Path(), {"car.gmt"}, prefix);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "morvane-cli: car.gmt: File access denied.\n");
+    EXPECT_EQ(run.err,
+              "morvane-cli: car.gmt -> car.lwo: File access denied.\n"
+              "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n");
     EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo", "game"}));
 
     ASSERT_EQ(::chmod((dir / "car.lwo").c_str(), 0644), 0);
     fs::remove(dir / "car.lwo");
     if (!WindowsProgram()) {
-        ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-        run = Cli(dir.Path(), {"car.gmt"}, prefix);
-        ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+        fs::copy_file(dir / "car.gmt", dir / "game/car.gmt");
+        ASSERT_EQ(::chmod((dir / "game").c_str(), 0555), 0);
+        run = Cli(dir / "game", {"-k", "car.gmt", "van.gmt"}, prefix);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "morvane-cli: car.gmt: File access denied.\n");
-        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt"}));
+        EXPECT_EQ(run.err,
+                  "morvane-cli: car.gmt -> car.lwo: File access denied.\n"
+                  "morvane-cli: van.gmt -> van.lwo: File access denied.\n"
+                  "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n"
+                  "morvane-cli: 0 converted, 2 failed\n");
+        EXPECT_EQ(dir.Names("game"), (std::vector<std::string>{"car.gmt", "out", "van.gmt"}));
+        // An output folder that refuses them is no reason to write elsewhere.
+        ASSERT_EQ(::chmod((dir / "game/out").c_str(), 0555), 0);
+        run = Cli(dir / "game", {"-k", "-o", "out", "car.gmt", "van.gmt"}, prefix);
+        EXPECT_EQ(run.err, "morvane-cli: car.gmt -> out/car.lwo: File access denied.\n"
+                           "morvane-cli: van.gmt -> out/van.lwo: File access denied.\n"
+                           "morvane-cli: 0 converted, 2 failed\n");
+        ASSERT_EQ(::chmod((dir / "game/out").c_str(), 0755), 0);
+        run = Cli(dir / "game", {"-k", "-o", "out", "car.gmt", "van.gmt"}, prefix);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(dir.Names("game/out"), (std::vector<std::string>{"car.lwo", "van.lwo"}));
+        ASSERT_EQ(::chmod((dir / "game").c_str(), 0755), 0);
     }
 
     // The input needs only to be readable.
@@ -427,8 +469,12 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {"-o", "-", "--format", "obj", "a.gmt"},        // OBJ is two files
         {"-o", "-", "a.gmt", "a.gmt"},                  // one object on standard output
         {"-o", "a.gmt", "a.gmt", "a.gmt"},              // several models need a folder
-        {"-"},                                          // standard input without -o
-        {"-o", "out/", "-", "a.gmt"},                   // standard input is a model alone
+        {"-o", "a.glb", "a.gmt", "a.gmt"},              // and a name with an object's extension is none
+        {"-o", "A.OBJ", "."},                           // nor for a folder's models
+        {"-o", "", "a.gmt"},                            // a script's -o "$OUT" with OUT unset
+        {"--output=", "a.gmt"},
+        {"-"},                        // standard input without -o
+        {"-o", "out/", "-", "a.gmt"}, // standard input is a model alone
         {"--report", "xml", "a.gmt"},
         {"--report", "json", "-o", "-", "a.gmt"}, // the report and the object on standard output
     };
@@ -439,6 +485,21 @@ TEST(Cli, UsageErrorsExitWithTwo)
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.gmt"}) << "a usage error converts nothing";
+}
+
+// --help shows each option with the word its text speaks of, not the
+// option parser's types, and --texture-dir with the one folder it takes
+// each time it is given.
+TEST(Cli, HelpShowsEachOptionWithItsWord)
+{
+    const CliRun help = Cli(".", {"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option :
+         {"\n  -o,--output PATH ", "\n  --seed N ", "\n  -j,--jobs N ", "\n  --format lwo|obj|gltf ",
+          "\n  --report text|json ", "\n  --texture-dir DIR "})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option << " in\n" << help.out;
+    for (const char* noise : {"TEXT", "UINT", "DIR ...", "REQUIRED"})
+        EXPECT_EQ(help.out.find(noise), std::string::npos) << noise << " in\n" << help.out;
 }
 
 // Every regular file below `folder`, with "/" between folders, sorted.
@@ -468,7 +529,8 @@ TEST(Cli, OutputOptionPlacesTheObjects)
         {".", {"--format", "gltf", "-o", "car.bin", "game/c.gmt"}, {"car.bin"}},
         {".", {"--format", "obj", "-o", "car", "game/c.gmt"}, {"car", "car.mtl"}},
         {".", {"-o", "made", "game/c.gmt"}, {"made/c.lwo"}}, // an existing folder
-        {".", {"-o", "new/", "game/c.gmt"}, {"new/c.lwo"}},  // a folder by its separator
+        {".", {"-o", "made.glb", "game/c.gmt", "game/cars/a.gmt"}, {"made.glb/a.lwo", "made.glb/c.lwo"}},
+        {".", {"-o", "new/", "game/c.gmt"}, {"new/c.lwo"}}, // a folder by its separator
         {".",
          {"-o", "new", "game/c.gmt", "game/cars"},
          {"new/c.lwo", "new/cars/a.lwo", "new/cars/sub/b.lwo"}},
@@ -483,6 +545,7 @@ TEST(Cli, OutputOptionPlacesTheObjects)
         TempDir dir;
         fs::create_directories(dir / "game/cars/sub");
         fs::create_directory(dir / "made");
+        fs::create_directory(dir / "made.glb");
         for (std::size_t i = 0; i < models.size(); ++i)
             WriteFile(dir / models[i], BuildGmt(Model(i)));
         std::vector<std::string> args = {"--seed", "6"};
@@ -519,7 +582,8 @@ TEST(Cli, AnOutputFolderKeepsTheRulesOfTheObjects)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "morvane-cli: warning: x/car.gmt and y/car.gmt both write " + Native("out/car.lwo") +
                            "; the later one replaces the earlier.\n"
-                           "morvane-cli: cut.gmt: Read beyond end of file.\n");
+                           "morvane-cli: cut.gmt: Read beyond end of file.\n"
+                           "morvane-cli: 2 converted, 1 failed\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "out/car.lwo"), ExpectedAt(Model(1), 2, 1)));
     EXPECT_EQ(dir.Names("out"), std::vector<std::string>{"car.lwo"});
 
@@ -528,29 +592,75 @@ TEST(Cli, AnOutputFolderKeepsTheRulesOfTheObjects)
     EXPECT_FALSE(fs::exists(dir / "none")) << "a folder is made only for an object";
 }
 
+// An object that -o sends elsewhere never takes its model's place, however
+// its path spells the model: the files' identities decide, before anything
+// is written. (Beside its model, a model with its object's name is replaced
+// by its own conversion.)
+TEST(Cli, AnOutputThatIsTheModelIsRefused)
+{
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    for (const char* model : {"car.gmt", "car.lwo", "car.mtl"})
+        WriteFile(dir / model, BuildGmt(Model(0)));
+    struct Row {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const auto denied = [](const std::string& model, const std::string& object) {
+        return "morvane-cli: " + model + " -> " + object + ": File access denied.\n";
+    };
+    std::vector<Row> rows = {
+        {{"--format", "lwo", "-o", "car.gmt", "car.gmt"}, denied("car.gmt", "car.gmt")},
+        {{"--format", "lwo", "-o", "./car.gmt", "car.gmt"}, denied("car.gmt", "./car.gmt")},
+        {{"--format", "gltf", "-o", dir / "car.gmt", "car.gmt"}, denied("car.gmt", dir / "car.gmt")},
+        {{"--format", "obj", "-o", "sub/../car.gmt", "car.gmt"}, denied("car.gmt", "sub/../car.gmt")},
+        {{"-o", ".", "car.lwo"}, denied("car.lwo", Native("./car.lwo"))}, // a folder that holds it
+        {{"-o", "car.obj", "car.mtl"}, denied("car.mtl", "car.obj")},     // the OBJ object's library
+    };
+    if (WindowsProgram())
+        rows.push_back({{"--format", "lwo", "-o", "CAR.GMT", "car.gmt"}, denied("car.gmt", "CAR.GMT")});
+    for (const Row& row : rows) {
+        const CliRun run = Cli(dir.Path(), row.args);
+        EXPECT_EQ(run.status, 1) << row.line;
+        EXPECT_EQ(run.err, row.line);
+        for (const char* model : {"car.gmt", "car.lwo", "car.mtl"})
+            EXPECT_TRUE(SameBytes(ReadFile(dir / model), BuildGmt(Model(0))))
+                << model << " after " << row.line;
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo", "car.mtl", "sub"}))
+            << row.line;
+    }
+}
+
 // "-o -" writes the object to standard output and "-" reads the model from
-// standard input, the same bytes as through files.
+// standard input, the same bytes as through files but for the model's name.
 TEST(Cli, StandardStreams)
 {
     TempDir dir;
     WriteFile(dir / "car.gmt", BuildGmt(Model(2)));
-    for (const char* format : {"lwo", "gltf"}) {
-        const std::vector<std::string> common = {"--seed", "3", "--format", format};
+    for (const Format format : {Format::Lwo, Format::Gltf}) {
+        const std::string name(TraitsOf(format).name);
+        // A glTF object names its node and mesh after the model, which has
+        // no name on standard input.
+        const auto expected = [&](std::string_view model) {
+            return test::WriteAs(format, *test::ReadModel(Model(2)), RandomGenerator::DeriveSeed(3, 0), model)
+                .object;
+        };
+        const std::vector<std::string> common = {"--seed", "3", "--format", name};
         std::vector<std::string> toFile = common;
         toFile.insert(toFile.end(), {"-o", "file.bin", "car.gmt"});
-        ASSERT_EQ(Cli(dir.Path(), toFile).status, 0) << format;
+        ASSERT_EQ(Cli(dir.Path(), toFile).status, 0) << name;
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "file.bin"), expected("car"))) << name;
         std::vector<std::string> toOutput = common;
         toOutput.insert(toOutput.end(), {"-o", "-", "car.gmt"});
         const CliRun out = Cli(dir.Path(), toOutput);
         EXPECT_EQ(out.status, 0) << out.err;
         EXPECT_EQ(out.err, "");
-        EXPECT_TRUE(SameBytes(ByteVector(out.out.begin(), out.out.end()), ReadFile(dir / "file.bin")))
-            << format;
+        EXPECT_TRUE(SameBytes(ByteVector(out.out.begin(), out.out.end()), expected("car"))) << name;
         std::vector<std::string> fromInput = common;
         fromInput.insert(fromInput.end(), {"-q", "-o", "in.bin", "-"});
         const CliRun in = Cli(dir.Path(), fromInput, "", "", dir / "car.gmt");
         EXPECT_EQ(in.status, 0) << in.err;
-        EXPECT_TRUE(SameBytes(ReadFile(dir / "in.bin"), ReadFile(dir / "file.bin"))) << format;
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "in.bin"), expected(""))) << name;
     }
     const CliRun cut = Cli(dir.Path(), {"-o", "x.lwo", "-"});
     EXPECT_EQ(cut.status, 1);
@@ -603,7 +713,8 @@ TEST(Cli, AFolderWithoutModelsFails)
     WriteFile(dir / "a.gmt", BuildGmt(Model(0)));
     const CliRun run = Cli(dir.Path(), {"-k", "-j", "1", "empty", "a.gmt"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "morvane-cli: empty: no GTR models (.gmt) found.\n");
+    EXPECT_EQ(run.err, "morvane-cli: empty: no GTR models (.gmt) found.\n"
+                       "morvane-cli: 1 converted, 1 failed\n");
     EXPECT_EQ(run.out, "a.gmt -> a.lwo (7 points, 3 triangles, 2 surfaces)\n");
 }
 
@@ -653,7 +764,8 @@ TEST(Cli, WindowsWildcardsAndHelp)
     EXPECT_EQ(run.out, "m\\A.GMT -> m\\A.lwo (7 points, 3 triangles, 2 surfaces)\n"
                        "m\\b.gmt -> m\\b.lwo (8 points, 4 triangles, 2 surfaces)\n"
                        "m\\c.txt -> m\\c.lwo (9 points, 5 triangles, 2 surfaces)\n");
-    EXPECT_EQ(run.err, "morvane-cli: none*.gmt: File not found.\n");
+    EXPECT_EQ(run.err, "morvane-cli: none*.gmt: File not found.\n"
+                       "morvane-cli: 3 converted, 1 failed\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "m/c.lwo"), ExpectedAt(Model(2), 2, 3)));
 
     const CliRun help = Cli(dir.Path(), {"/?"});
@@ -672,7 +784,8 @@ TEST(Cli, FirstFailureEndsTheBatch)
     const CliRun run = Cli(dir.Path(), {"-j", "1", "a.gmt", "b.gmt", "c.gmt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "a.gmt -> a.lwo (7 points, 3 triangles, 2 surfaces)\n");
-    EXPECT_EQ(run.err, "morvane-cli: b.gmt: Read beyond end of file.\n");
+    EXPECT_EQ(run.err, "morvane-cli: b.gmt: Read beyond end of file.\n"
+                       "morvane-cli: 1 converted, 1 failed, 1 not started\n");
     EXPECT_TRUE(fs::exists(dir / "a.lwo"));
     EXPECT_FALSE(fs::exists(dir / "b.lwo"));
     EXPECT_FALSE(fs::exists(dir / "c.lwo")) << "the third file is untouched";
@@ -690,7 +803,8 @@ TEST(Cli, KeepGoingConvertsTheRest)
         EXPECT_EQ(run.out, "a.gmt -> a.lwo (7 points, 3 triangles, 2 surfaces)\n"
                            "c.gmt -> c.lwo (8 points, 4 triangles, 2 surfaces)\n");
         EXPECT_EQ(run.err, "morvane-cli: b.gmt: Read beyond end of file.\n"
-                           "morvane-cli: missing.gmt: File not found.\n");
+                           "morvane-cli: missing.gmt: File not found.\n"
+                           "morvane-cli: 2 converted, 2 failed\n");
         EXPECT_TRUE(SameBytes(ReadFile(dir / "c.lwo"), ExpectedAt(Model(1), 5, 3))) << "c is at position 3";
     }
 }
@@ -713,7 +827,7 @@ TEST(Cli, FoldersGiveTheirGmtFilesInSortedOrder)
                               "in/b.GMT -> in/b.lwo (8 points, 4 triangles, 2 surfaces)\n"
                               "in/sub/A.gmt -> in/sub/A.lwo (10 points, 6 triangles, 2 surfaces)\n"
                               "in/sub/c.Gmt -> in/sub/c.lwo (9 points, 5 triangles, 2 surfaces)\n"));
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "morvane-cli: 4 converted, 0 failed\n");
     EXPECT_FALSE(fs::exists(dir / "in/d.lwo"));
     EXPECT_FALSE(fs::exists(dir / "in/e.g.lwo"));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "in/sub/A.lwo"), ExpectedAt(Model(3), 9, 2)));
@@ -794,7 +908,6 @@ TEST(Cli, ParallelWorkersWriteTheSameBytes)
         WriteFile(dir / "stop" + Numbered(i, ".gmt"), i == 4 ? Truncated() : BuildGmt(Model(i % 5)));
     const CliRun stop = Cli(dir / "stop", {"--seed", "7", "-j", "2", "."});
     EXPECT_EQ(stop.status, 1);
-    EXPECT_EQ(stop.err, Native("morvane-cli: ./m4.gmt: Read beyond end of file.\n"));
     std::istringstream lines(stop.out);
     std::string line;
     std::size_t reported = 0;
@@ -807,6 +920,13 @@ TEST(Cli, ParallelWorkersWriteTheSameBytes)
         ++reported;
     }
     EXPECT_GE(reported, 4u) << "the files before the failure";
+    // The summary counts what was reported; those that no worker took, if
+    // any, were never started.
+    const std::size_t notStarted = 8 - reported;
+    EXPECT_EQ(stop.err, Native("morvane-cli: ./m4.gmt: Read beyond end of file.\n") +
+                            "morvane-cli: " + std::to_string(reported) + " converted, 1 failed" +
+                            (notStarted > 0 ? ", " + std::to_string(notStarted) + " not started" : "") +
+                            "\n");
     for (std::size_t i = 0; i < 9; ++i) {
         const bool wasReported = i < 4 || (i > 4 && i <= reported);
         EXPECT_EQ(fs::exists(dir / "stop" + Numbered(i, ".lwo")), wasReported) << "m" << i;
@@ -954,7 +1074,8 @@ TEST(Cli, InputsThatShareAnObjectConvertInBatchOrder)
     for (const CliRun* run : {&one, &two}) {
         EXPECT_EQ(run->status, 0);
         EXPECT_EQ(run->err, Native("morvane-cli: warning: ./car.GMT and ./car.gmt both write ./car.lwo; "
-                                   "the later one replaces the earlier.\n"));
+                                   "the later one replaces the earlier.\n") +
+                                "morvane-cli: 3 converted, 0 failed\n");
     }
     EXPECT_EQ(two.out, one.out);
     for (const char* name : {"one", "two"}) {
@@ -966,7 +1087,8 @@ TEST(Cli, InputsThatShareAnObjectConvertInBatchOrder)
     const CliRun twice = Cli(dir / "one", {"--seed", "4", "-j", "2", "z.gmt", "./z.gmt"});
     EXPECT_EQ(twice.status, 0);
     EXPECT_EQ(twice.err, "morvane-cli: warning: z.gmt and ./z.gmt both write ./z.lwo; "
-                         "the later one replaces the earlier.\n");
+                         "the later one replaces the earlier.\n"
+                         "morvane-cli: 2 converted, 0 failed\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "one/z.lwo"), ExpectedAt(Model(1), 4, 1)));
 
     // In OBJ the two share the object and its library.
@@ -976,9 +1098,10 @@ TEST(Cli, InputsThatShareAnObjectConvertInBatchOrder)
     const CliRun obj = Cli(dir / "obj", {"--seed", "3", "-j", "2", "--format", "obj", "."});
     EXPECT_EQ(obj.status, 0);
     EXPECT_EQ(obj.err, Native("morvane-cli: warning: ./car.GMT and ./car.gmt both write ./car.obj; "
-                              "the later one replaces the earlier.\n"));
+                              "the later one replaces the earlier.\n") +
+                           "morvane-cli: 2 converted, 0 failed\n");
     const test::Written later =
-        test::WriteAs(Format::Obj, *test::ReadModel(Model(0)), RandomGenerator::DeriveSeed(3, 1), "car.mtl");
+        test::WriteAs(Format::Obj, *test::ReadModel(Model(0)), RandomGenerator::DeriveSeed(3, 1), "car");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "obj/car.obj"), later.object));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "obj/car.mtl"), later.library));
 }
@@ -1001,7 +1124,8 @@ TEST(Cli, InputsThatShareAnObjectThroughAMountConvertInBatchOrder)
     const CliRun run = Cli(dir.Path(), {"--seed", "5", "-j", "2", "d/a.gmt", "e/a.gmt"}, mount);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "morvane-cli: warning: d/a.gmt and e/a.gmt both write e/a.lwo; "
-                       "the later one replaces the earlier.\n");
+                       "the later one replaces the earlier.\n"
+                       "morvane-cli: 2 converted, 0 failed\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "d/a.lwo"), ExpectedAt(large, 5, 1)));
 }
 
@@ -1023,7 +1147,8 @@ TEST(Cli, WindowsDeviceNamesAreInvalid)
                        "morvane-cli: COM1.gmt: Invalid filename.\n"
                        "morvane-cli: lpt9 .x.gmt: Invalid filename.\n"
                        "morvane-cli: car.gmt.: Invalid filename.\n"
-                       "morvane-cli: nulxgmt: Invalid filename.\n"); // its object would be nul.lwo
+                       "morvane-cli: nulxgmt -> nul.lwo: Invalid filename.\n" // the object is the device
+                       "morvane-cli: 1 converted, 5 failed\n");
     EXPECT_EQ(run.out, "ok.gmt -> ok.lwo (7 points, 3 triangles, 2 surfaces)\n");
 }
 
@@ -1067,7 +1192,9 @@ TEST(Cli, WindowsLinksAndLetterCase)
     fs::create_symlink("van.gmt", dir / "van.lwo");
     const CliRun run = Cli(dir.Path(), {"-k", "--seed", "4", "car.gmt", "van.gmt"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "morvane-cli: van.gmt: File access denied.\n");
+    EXPECT_EQ(run.err, "morvane-cli: van.gmt -> van.lwo: File access denied.\n"
+                       "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n"
+                       "morvane-cli: 1 converted, 1 failed\n");
     EXPECT_TRUE(fs::is_symlink(dir / "car.lwo"));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "other.lwo"), ExpectedAt(Model(0), 4, 0)));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "van.gmt"), BuildGmt(Model(1))));
@@ -1075,7 +1202,8 @@ TEST(Cli, WindowsLinksAndLetterCase)
     const CliRun cased = Cli(dir.Path(), {"--seed", "4", "-j", "2", "CAR.gmt", "car.gmt"});
     EXPECT_EQ(cased.status, 0) << cased.err;
     EXPECT_EQ(cased.err, "morvane-cli: warning: CAR.gmt and car.gmt both write car.lwo; "
-                         "the later one replaces the earlier.\n");
+                         "the later one replaces the earlier.\n"
+                         "morvane-cli: 2 converted, 0 failed\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "other.lwo"), ExpectedAt(Model(0), 4, 1)));
 }
 
@@ -1097,7 +1225,8 @@ TEST(Cli, AnUnreadableFolderIsAFailureOfItsOwn)
 
     const CliRun kept = Cli(dir.Path(), {"-k", "t"}, *as);
     EXPECT_EQ(kept.status, 1);
-    EXPECT_EQ(kept.err, "morvane-cli: t/b: File access denied.\n");
+    EXPECT_EQ(kept.err, "morvane-cli: t/b: File access denied.\n"
+                        "morvane-cli: 7 converted, 1 failed\n");
     std::string expected;
     for (const char* folder : {"a", "c", "d", "e", "f", "g", "h"}) {
         expected += std::string("t/") + folder + "/x.gmt -> t/" + folder +
@@ -1111,7 +1240,8 @@ TEST(Cli, AnUnreadableFolderIsAFailureOfItsOwn)
     // start later files before the folder's failure is known.
     const CliRun stopped = Cli(dir.Path(), {"-j", "1", "t"}, *as);
     EXPECT_EQ(stopped.status, 1);
-    EXPECT_EQ(stopped.err, "morvane-cli: t/b: File access denied.\n");
+    EXPECT_EQ(stopped.err, "morvane-cli: t/b: File access denied.\n"
+                           "morvane-cli: 1 converted, 1 failed, 6 not started\n");
     EXPECT_EQ(stopped.out, "t/a/x.gmt -> t/a/x.lwo (7 points, 3 triangles, 2 surfaces)\n");
     EXPECT_FALSE(fs::exists(dir / "t/c/x.lwo")) << "the batch stops at its first failure";
 }
@@ -1140,7 +1270,8 @@ TEST(Cli, AWritableObjectInAFolderWeMayNotWriteTo)
     const CliRun run = Cli(dir / "game", {"-k", "--seed", "8", "car.gmt", "cut.gmt"}, *as);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "car.gmt -> car.lwo (9 points, 5 triangles, 2 surfaces)\n");
-    EXPECT_EQ(run.err, "morvane-cli: cut.gmt: Read beyond end of file.\n");
+    EXPECT_EQ(run.err, "morvane-cli: cut.gmt: Read beyond end of file.\n"
+                       "morvane-cli: 1 converted, 1 failed\n");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "game/car.lwo"), ExpectedAt(Model(2), 8, 0)));
     EXPECT_EQ(ReadFile(dir / "game/cut.lwo"), old);
     struct stat after {};
@@ -1259,7 +1390,7 @@ TEST(Cli, AFileSizeLimitFailsTheFile)
     WriteFile(dir / "car.lwo", old);
     const CliRun run = Cli(dir.Path(), {"car.gmt"}, "ulimit -f 2; ");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "morvane-cli: car.gmt: I/O error 27.\n");
+    EXPECT_EQ(run.err, "morvane-cli: car.gmt -> car.lwo: I/O error 27.\n");
     EXPECT_EQ(ReadFile(dir / "car.lwo"), old);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"car.gmt", "car.lwo"}));
 }
@@ -1275,7 +1406,8 @@ TEST(Cli, AFailedWriteToStandardOutputFailsTheRun)
     WriteFile(dir / "b.gmt", BuildGmt(Model(1)));
     const CliRun run = Cli(dir.Path(), {"a.gmt", "b.gmt"}, "", "/dev/full");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "morvane-cli: write error: No space left on device\n");
+    EXPECT_EQ(run.err, "morvane-cli: write error: No space left on device\n"
+                       "morvane-cli: 2 converted, 0 failed\n");
     EXPECT_TRUE(fs::exists(dir / "a.lwo"));
     EXPECT_TRUE(fs::exists(dir / "b.lwo"));
 }
@@ -1313,9 +1445,14 @@ TEST(Cli, OutOfMemoryIsAFailureNotAnAbort)
                 continue;
             }
             ASSERT_EQ(run.status, 1) << what << ": " << run.err;
+            // Each failure is, and the batch's summary ends the run unless the
+            // batch itself found no memory.
             std::istringstream lines(run.err);
-            for (std::string line; std::getline(lines, line);)
-                EXPECT_TRUE(line.ends_with("Out of memory.")) << what << ": " << line;
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_TRUE(line.ends_with("Out of memory.") ||
+                            (lines.peek() == EOF && line.ends_with(" failed")))
+                    << what << ": " << line;
+            }
             ++outOfMemory;
         }
     }
@@ -1347,7 +1484,9 @@ TEST(Cli, WritesObjAndGltfAlike)
         const CliRun one = Cli(dir / "one", {"--format", row.format, "--seed", "3", "-k", "."});
         const CliRun two = Cli(dir / "two", {"-k", "-j", "2", "--seed", "3", "--format", row.format, "."});
         EXPECT_EQ(one.status, 1) << row.format;
-        EXPECT_EQ(one.err, Native("morvane-cli: ./m2.gmt: Read beyond end of file.\n")) << row.format;
+        EXPECT_EQ(one.err, Native("morvane-cli: ./m2.gmt: Read beyond end of file.\n") +
+                               "morvane-cli: 4 converted, 1 failed\n")
+            << row.format;
         EXPECT_EQ(one.out.substr(0, one.out.find('\n')),
                   Native("./m0.gmt -> ./m0" + row.outputs.back() + " (7 points, 3 triangles, 2 surfaces)"))
             << row.format;
@@ -1363,8 +1502,8 @@ TEST(Cli, WritesObjAndGltfAlike)
                 names.push_back(Numbered(i, extension.c_str()).substr(1));
             const auto tables = test::ReadModel(Model(i));
             const std::string library = Numbered(i, ".mtl").substr(1);
-            const test::Written expected =
-                test::WriteAs(row.value, *tables, RandomGenerator::DeriveSeed(3, i), library);
+            const test::Written expected = test::WriteAs(
+                row.value, *tables, RandomGenerator::DeriveSeed(3, i), Numbered(i, "").substr(1));
             const std::string object = Numbered(i, row.outputs.back().c_str());
             EXPECT_TRUE(SameBytes(ReadFile(dir / "one" + object), expected.object)) << object;
             EXPECT_TRUE(SameBytes(ReadFile(dir / "two" + object), expected.object)) << object;
@@ -1485,6 +1624,11 @@ TEST(CliTextures, GltfFilesEmbedEachPictureOnce)
     EXPECT_EQ(count("\"alphaMode\":\"BLEND\""), 1u) << glb.json;
     EXPECT_EQ(count("\"alphaMode\":\"MASK\""), 1u) << glb.json;
     EXPECT_EQ(count("\"baseColorFactor\":[1,1,1,1]"), 4u) << glb.json;
+    // The node and the mesh are the model's; each image is named as the
+    // picture its first group shows, as OBJ would deliver it.
+    EXPECT_EQ(count("{\"name\":\"car\","), 2u) << glb.json;
+    for (const char* image : {"Body_Paint.png", "glass.png", "decal.png", "tyre.TGA"})
+        EXPECT_EQ(count(std::string("{\"name\":\"") + image + "\","), 1u) << image << glb.json;
     EXPECT_EQ(dir.Names(),
               (std::vector<std::string>{"body_paint.DDS", "car.glb", "car.gmt", "decal.dds", "tex"}));
 }

@@ -122,6 +122,33 @@ TEST(OutputPath, LastFourCharactersAreReplaced)
     EXPECT_EQ(OutputPath("abc", Format::Gltf), ".glb");
 }
 
+// The name a glTF object gives its node and mesh is the model's, as Blender
+// names an OBJ object after its file: not the object's path, which -o may
+// choose, and never cut inside a character.
+TEST(ModelName, TheFilesNameWithoutItsExtension)
+{
+    struct Case {
+        const char* path;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"cars/car1_body.gmt", "car1_body"},
+        {"/data/CAR.GMT", "CAR"},
+        {"m/model.x", "model"},
+        {"parts.v2/a.b.gmt", "a.b"},
+        {"plain", "plain"},
+        {".gmt", ".gmt"}, // a name that begins with its only dot has no extension
+        {"..gmt", "..gmt"},
+        {"\xC3\xA9t\xC3\xA9.gmt", "\xC3\xA9t\xC3\xA9"},
+#ifndef _WIN32
+        {"caf\xE9.gmt", "caf\xEF\xBF\xBD"}, // Latin-1, as a Linux name may be (no Windows name is)
+#endif
+        {"-", ""}, // standard input has no name
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ModelName(c.path), c.name) << c.path;
+}
+
 TEST(StatusText, Texts)
 {
     EXPECT_EQ(StatusText(Stage::Reading), "Status: Reading GMT file ...");
@@ -180,7 +207,7 @@ TEST(Conversion, AnInputWithTheNameOfAnOutputIsReplacedByItsOwnConversion)
         TempDir dir;
         WriteFile(dir / row.input, BuildGmt(TwoGroups()));
         ASSERT_EQ(Convert(dir / row.input, 5, FileCalls::System(), row.format).failure, "") << row.input;
-        const test::Written expected = test::WriteAs(row.format, *test::ReadModel(TwoGroups()), 5);
+        const test::Written expected = test::WriteAs(row.format, *test::ReadModel(TwoGroups()), 5, "in");
         const ByteVector& first = row.format == Format::Obj ? expected.library : expected.object;
         EXPECT_TRUE(SameBytes(ReadFile(dir / row.names.front()), first)) << row.input;
         EXPECT_NE(ReadFile(dir / row.input), BuildGmt(TwoGroups())) << row.input;

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "gltf/GltfDocument.h"
+#include "gltf/GltfWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -86,12 +87,12 @@ TEST(GltfWriter, TexturedTriangle)
     EXPECT_EQ(
         glb.json,
         kAsset +
-            R"(,"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
-            R"("meshes":[{"primitives":[{"attributes":{"POSITION":0,"TEXCOORD_0":1},"indices":2,"material":0}]}],)"
+            R"(,"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"name":"m","mesh":0}],)"
+            R"("meshes":[{"name":"m","primitives":[{"attributes":{"POSITION":0,"TEXCOORD_0":1},"indices":2,"material":0}]}],)"
             R"("materials":[{"name":"tri","pbrMetallicRoughness":{"baseColorFactor":[)" +
             red + "," + green + "," + blue +
             R"(,1],"baseColorTexture":{"index":0},"metallicFactor":0}}],)"
-            R"("textures":[{"source":0}],"images":[{"uri":"tri.TGA"}],)"
+            R"("textures":[{"source":0}],"images":[{"name":"tri.TGA","uri":"tri.TGA"}],)"
             R"("accessors":[)"
             R"({"bufferView":0,"byteOffset":0,"componentType":5126,"count":3,"type":"VEC3","min":[0.5,0,-2],"max":[1.5,1,-2]},)"
             R"({"bufferView":1,"byteOffset":0,"componentType":5126,"count":3,"type":"VEC2"},)"
@@ -228,7 +229,7 @@ TEST(GltfWriter, BufferRecordsInEveryPlace)
 TEST(GltfWriter, ModelsWithoutTrianglesHaveNoMeshAndNoBuffer)
 {
     const test::Glb empty = SplitGlb(WriteAs(Format::Gltf, *ReadModel(GmtModel{}), kSeed).object);
-    EXPECT_EQ(empty.json, kAsset + R"(,"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{}]})");
+    EXPECT_EQ(empty.json, kAsset + R"(,"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"name":"m"}]})");
     EXPECT_TRUE(empty.bin.empty());
 
     GmtModel flat;
@@ -259,6 +260,19 @@ TEST(GltfWriter, NamesAndImageUris)
         << glb.json;
     EXPECT_NE(glb.json.find(R"({"name":"",)"), std::string::npos)
         << "a name field that begins with a zero byte";
+
+    // The model's name, UTF-8 already, on the node and the mesh; a model
+    // from standard input has none, and no empty one either.
+    const auto tables = ReadModel(m);
+    for (const std::string name : {"caf\xC3\xA9 \"2\"", ""}) {
+        MemoryOutput out;
+        RandomGenerator random(kSeed);
+        WriteGltfFile(*tables, out, random, ImageNames(*tables, kGltfImageNaming), nullptr, name);
+        const std::string field = name.empty() ? "" : "\"name\":\"caf\xC3\xA9 \\\"2\\\"\",";
+        const std::string json = SplitGlb(out.Bytes()).json;
+        EXPECT_NE(json.find(R"("nodes":[{)" + field + R"("mesh":0}])"), std::string::npos) << json;
+        EXPECT_NE(json.find(R"("meshes":[{)" + field + R"("primitives":)"), std::string::npos) << json;
+    }
 
     struct Row {
         std::string name;

@@ -223,8 +223,8 @@ TEST(HostileCounts, EveryLimitAtOnceGivesWellFormedObjAndGltf)
 
     const test::Glb glb = SplitGlb(WriteAs(Format::Gltf, *tables, kSeed).object);
     std::size_t materials = 0;
-    for (std::size_t at = glb.json.find("{\"name\":"); at != std::string::npos;
-         at = glb.json.find("{\"name\":", at + 1))
+    for (std::size_t at = glb.json.find("\"pbrMetallicRoughness\":"); at != std::string::npos;
+         at = glb.json.find("\"pbrMetallicRoughness\":", at + 1))
         ++materials;
     EXPECT_EQ(materials, kMaxGroups);
     const std::size_t bufferSize = 20 * pointsOfThose + 6 * kMaxFaces;

@@ -248,6 +248,7 @@ TEST(PictureDelivery, Failures)
         const Delivered d =
             Deliver(session, row.format, *Textured({row.texture, row.texture}), "m/car.gmt", row.object);
         EXPECT_EQ(d.pictures.warnings, std::vector<std::string>{row.warning}) << row.warning;
+        EXPECT_EQ(d.pictures.notFound, row.warning.ends_with(": not found") ? 1u : 0u) << row.warning;
         EXPECT_EQ(d.pictures.groups.ofGroup, (std::vector<std::size_t>{kNoPicture, kNoPicture}));
         EXPECT_EQ(files.Written(), std::vector<std::string>{});
     }

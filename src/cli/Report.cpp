@@ -61,11 +61,22 @@ void Converted(JsonWriter& json, const ConversionResult& result)
 
 } // namespace
 
+std::string Counted(std::size_t count, std::string_view noun)
+{
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string TextLine(const FileOutcome& outcome)
 {
     const ConversionResult& r = *outcome.result;
-    return outcome.input + " -> " + r.output + " (" + std::to_string(r.points) + " points, " +
-           std::to_string(r.triangles) + " triangles, " + std::to_string(r.surfaces) + " surfaces)";
+    return outcome.input + " -> " + r.output + " (" + Counted(r.points, "point") + ", " +
+           Counted(r.triangles, "triangle") + ", " + Counted(r.surfaces, "surface") + ")";
+}
+
+std::string FailureLine(const FileOutcome& outcome)
+{
+    const std::string object = outcome.object.empty() ? "" : " -> " + outcome.object;
+    return outcome.input + object + ": " + Sentence(outcome.failure);
 }
 
 std::string JsonLine(const FileOutcome& outcome)
@@ -75,10 +86,13 @@ std::string JsonLine(const FileOutcome& outcome)
     json.BeginObject();
     Text(json, "input", outcome.input);
     Text(json, "status", outcome.result ? "converted" : "failed");
-    if (outcome.result)
+    if (outcome.result) {
         Converted(json, *outcome.result);
-    else
+    } else {
+        if (!outcome.object.empty())
+            Text(json, "object", outcome.object);
         Text(json, "failure", Sentence(outcome.failure));
+    }
     json.EndObject();
     const std::vector<std::uint8_t>& bytes = out.Bytes();
     return std::string(bytes.begin(), bytes.end());

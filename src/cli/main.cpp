@@ -1,6 +1,7 @@
 // morvane-cli: converts GTR models to LightWave, OBJ or glTF objects from a terminal.
 
 #include "cli/Report.h"
+#include "cli/Summary.h"
 #include "conversion/BatchPlan.h"
 #include "conversion/BatchRunner.h"
 #include "core/AsciiCase.h"
@@ -27,11 +28,6 @@ constexpr const char* kProgram = "morvane-cli";
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr std::size_t kMaxJobs = 256;
-
-void PrintFailure(const std::string& path, const std::string& message)
-{
-    std::cerr << kProgram << ": " << path << ": " << morvane::Sentence(message) << '\n';
-}
 
 // A counter on standard error, redrawn after a carriage return and wiped
 // with spaces, which every terminal and console understands.
@@ -64,16 +60,6 @@ private:
     int shown_ = 0; // the width of the counter on the screen
 };
 
-// A usage error: the message, the short usage and the way to more.
-int UsageError(const std::string& message)
-{
-    std::cerr << kProgram << ": " << message << "\nUsage: " << kProgram
-              << " [-k] [-q] [-j N] [--seed N] [--format lwo|obj|gltf] [-o PATH] [--report text|json]"
-                 " [--textures] [--texture-dir DIR]... PATH...\nTry '"
-              << kProgram << " --help' for more.\n";
-    return kExitUsage;
-}
-
 // The formats' names that --format takes.
 std::vector<std::string> FormatNames()
 {
@@ -84,6 +70,25 @@ std::vector<std::string> FormatNames()
             names.emplace_back(traits.alias);
     }
     return names;
+}
+
+// The formats as usage shows them, without their other names: "lwo|obj|gltf".
+std::string FormatChoices()
+{
+    std::string choices;
+    for (const morvane::FormatTraits& traits : morvane::Formats())
+        choices.append(choices.empty() ? "" : "|").append(traits.name);
+    return choices;
+}
+
+// A usage error: the message, the short usage and the way to more.
+int UsageError(const std::string& message)
+{
+    std::cerr << kProgram << ": " << message << "\nUsage: " << kProgram
+              << " [-k] [-q] [-j N] [--seed N] [--format " << FormatChoices()
+              << "] [-o PATH] [--report text|json] [--textures] [--texture-dir DIR]... PATH...\nTry '"
+              << kProgram << " --help' for more.\n";
+    return kExitUsage;
 }
 
 // What a run converts and how, once its command line is read and checked.
@@ -97,7 +102,7 @@ struct Request {
 // The command line as CLI11 reads it, before it is checked.
 struct GivenOptions {
     std::vector<std::string> named;
-    std::string output;
+    std::optional<std::string> output;
     std::optional<std::string> seedText;
     std::string format = "lwo";
     std::string report = "text";
@@ -112,16 +117,20 @@ void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
     morvane::BatchOptions& options = request.options;
     // As in GNU tools, an option given twice takes its last value.
     constexpr auto kLastWins = CLI::MultiOptionPolicy::TakeLast;
+    // Each option shows the word its help speaks of, not CLI11's types.
     app.add_option("PATH", given.named,
                    "A .gmt file, a folder whose .gmt files are all converted, or - for standard input")
-        ->required();
+        ->required()
+        ->option_text("...");
     app.add_option("-o,--output", given.output,
                    "Where the object goes: a file for one model (its extension chooses the format), a folder "
                    "for several, or - for standard output")
+        ->option_text("PATH")
         ->multi_option_policy(kLastWins);
     app.add_flag("-k,--keep-going", options.keepGoing, "Go on with the other files after a failure");
     app.add_option("--seed", given.seedText,
                    "Seed of the surface colours, for reproducible output: 0 to 2^64 - 1")
+        ->option_text("N")
         ->multi_option_policy(kLastWins)
         ->check(CLI::Validator(
             [](const std::string& text) {
@@ -132,26 +141,34 @@ void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
     // Every output is the same whatever the number of workers, so by default
     // every core converts.
     options.jobs = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxJobs);
-    app.add_option("-j,--jobs", options.jobs, "Convert up to N files at once (default: one per core)")
+    app.add_option("-j,--jobs", options.jobs,
+                   "Convert up to N files at once, 1 to " + std::to_string(kMaxJobs) +
+                       " (default: one per core)")
+        ->option_text("N")
         ->multi_option_policy(kLastWins)
         ->check(CLI::Range(std::size_t{1}, kMaxJobs));
     app.add_option("--format", given.format,
                    "Output format: lwo (default), obj (with its .mtl) or gltf (.glb), in any letter case; "
                    "glb is gltf")
+        ->option_text(FormatChoices())
         ->multi_option_policy(kLastWins)
         ->check(CLI::IsMember(FormatNames(), CLI::ignore_case));
-    app.add_flag("-q,--quiet", request.quiet, "Print no text line for the files that convert");
+    app.add_flag("-q,--quiet", request.quiet,
+                 "Print no text line for the files that convert, and no progress counter (warnings, failures "
+                 "and the summary of several models still show)");
     app.add_option("--report", given.report,
                    "What standard output says of each model: text (default), or json, one JSON object per "
                    "line for every model attempted, converted or failed, whatever -q says")
+        ->option_text("text|json")
         ->multi_option_policy(kLastWins)
         ->check(CLI::IsMember({"text", "json"}, CLI::ignore_case));
     app.add_flag(
         "--textures", given.textures,
         "Deliver each model's pictures with it: TGA files for lwo, PNG files for obj, embedded for gltf");
     app.add_option("--texture-dir", given.textureFolders,
-                   "Also look for pictures in DIR, after the model's folder (repeatable; implies --textures)")
-        ->type_name("DIR")
+                   "Also look for pictures in DIR, after the model's folder; give it once for each folder, "
+                   "searched in the order given (implies --textures)")
+        ->option_text("DIR")
         ->allow_extra_args(false);
     // "/models/car.gmt" is a path on every system, never a Windows-style option.
     app.allow_windows_style_options(false);
@@ -238,11 +255,14 @@ void WarnOfSharedOutputs(const std::vector<morvane::BatchItem>& batch, morvane::
 }
 
 // Converts the batch, with a report line for each object made (unless
-// quiet), its warnings and each failure; returns the exit status.
+// quiet), its warnings and each failure, and, for more than one model, a
+// summary in place of the progress counter; returns the exit status.
 int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request& request,
                      const morvane::ConsoleSession& console)
 {
     morvane::cli::ReportOutput out;
+    morvane::cli::BatchSummary summary(request.options.pictures);
+    bool refused = false; // an object denied its place beside its model
     Progress progress(batch.size(), request.quiet, console);
     progress.Show(0);
     const std::size_t failures = morvane::RunBatch(
@@ -252,14 +272,24 @@ int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request
                 for (const std::string& warning : outcome.result->warnings)
                     std::cerr << kProgram << ": warning: " << outcome.input << ": " << warning << '\n';
             } else {
-                PrintFailure(outcome.input, outcome.failure);
+                std::cerr << kProgram << ": " << morvane::cli::FailureLine(outcome) << '\n';
+                refused = refused ||
+                          (!outcome.object.empty() && outcome.code == morvane::InOutFailure::kAccessDenied);
             }
             if (request.report == morvane::cli::ReportForm::Json)
                 out.Line(morvane::cli::JsonLine(outcome));
             else if (outcome.result && !request.quiet)
                 out.Line(morvane::cli::TextLine(outcome));
+            summary.Add(outcome);
             progress.Show(position + 1);
         });
+    progress.Clear();
+    // Said once, however many objects were refused: a read-only game folder
+    // is the usual reason.
+    if (refused && request.plan.placement == morvane::Placement::Beside)
+        std::cerr << kProgram << ": hint: -o FOLDER writes the objects elsewhere than beside their models.\n";
+    if (batch.size() > 1)
+        std::cerr << kProgram << ": " << summary.Line(batch.size()) << '\n';
     return failures == 0 && !out.Failed() ? 0 : kExitFailed;
 }
 

@@ -71,14 +71,14 @@ bool NamesOneModel(const std::vector<std::string>& arguments)
     return arguments.size() == 1 && !fs::is_directory(PathFromUtf8(arguments.front()), error);
 }
 
-Placement ChoosePlacement(const std::vector<std::string>& arguments, const std::string& output)
+Placement ChoosePlacement(const std::vector<std::string>& arguments, const std::optional<std::string>& output)
 {
-    if (output.empty())
+    if (!output)
         return Placement::Beside;
-    if (output == kStandardStream)
+    if (*output == kStandardStream)
         return Placement::StandardOutput;
     std::error_code error;
-    const fs::path path = PathFromUtf8(output);
+    const fs::path path = PathFromUtf8(*output);
     if (!path.has_filename() || fs::is_directory(path, error))
         return Placement::Folder;
     return NamesOneModel(arguments) ? Placement::File : Placement::Folder;
@@ -144,12 +144,16 @@ void FindSharedOutputs(std::vector<BatchItem>& items, Format format)
 std::string Problem(const BatchRequest& request, Placement placement, Format& format)
 {
     const std::vector<std::string>& paths = request.paths;
-    const std::string& output = request.output;
+    // An empty -o, as a script's -o "$OUT" gives with OUT unset, names no
+    // place: taken for no -o, it would replace the objects beside the models.
+    if (request.output && request.output->empty())
+        return "-o: the path is empty";
+    const std::string output = request.output.value_or("");
     const std::string stream(kStandardStream);
     for (const std::string& path : paths) {
         if (path == stream && paths.size() > 1)
             return "- (standard input) is a model of its own: give it alone";
-        if (output.empty() && IsStream(path)) {
+        if (!request.output && IsStream(path)) {
             return path == stream
                        ? "a model from standard input needs -o to say where its object goes"
                        : path + ": not a regular file: read it as a stream with -o, which says where "
@@ -170,6 +174,11 @@ std::string Problem(const BatchRequest& request, Placement placement, Format& fo
         const fs::path folder = PathFromUtf8(output);
         if (fs::exists(folder, error) && !fs::is_directory(folder, error))
             return "-o " + output + ": not a folder, and several models need one";
+        // A name meant for one object would otherwise become a folder.
+        if (FormatOfFileName(output) && !fs::is_directory(folder, error))
+            return "-o " + output +
+                   ": the name of an object, and several models need a folder (end it in / for a "
+                   "folder of that name)";
         break;
     }
     case Placement::File: {
@@ -232,7 +241,7 @@ BatchPlan PlanBatch(const BatchRequest& request)
             request.unmatched.end())
             item.failure = InOutMessage(InOutFailure::kFileNotFound);
     }
-    PlaceObjects(plan.items, plan.placement, request.output, plan.format);
+    PlaceObjects(plan.items, plan.placement, request.output.value_or(""), plan.format);
     FindSharedOutputs(plan.items, plan.format);
     return plan;
 }

@@ -59,8 +59,8 @@ struct BatchRequest {
     // The patterns among `paths` that matched no file: each fails at its
     // place with "File not found".
     std::vector<std::string> unmatched{};
-    // -o PATH; empty without.
-    std::string output{};
+    // -o PATH, when it was given.
+    std::optional<std::string> output{};
     // The format asked for, when one was.
     std::optional<Format> format{};
 };
@@ -82,11 +82,12 @@ struct BatchPlan {
     std::vector<BatchItem> items;
 };
 
-// The plan of `request`, or its problem: standard input given with other
-// models or without -o, a model that is a stream without -o, -o - with a
-// format that cannot go to standard output or with more than one model, -o
-// naming a file where a folder is needed, or a name that says no format or
-// another one than asked for.
+// The plan of `request`, or its problem: an empty -o, standard input given
+// with other models or without -o, a model that is a stream without -o, -o
+// - with a format that cannot go to standard output or with more than one
+// model, -o naming a file where a folder is needed (an existing file, or a
+// name ending in a format's extension that is no existing folder), or a
+// name that says no format or another one than asked for.
 BatchPlan PlanBatch(const BatchRequest& request);
 
 // The path of the item's object.

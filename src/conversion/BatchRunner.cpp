@@ -19,6 +19,7 @@ FileOutcome ConvertOne(const BatchItem& item, std::size_t position, const BatchO
                        MeshTables& tables, PictureSession* pictures)
 {
     FileOutcome outcome;
+    bool writing = false;
     try {
         outcome.input = item.path;
         if (!item.failure.empty()) {
@@ -27,7 +28,15 @@ FileOutcome ConvertOne(const BatchItem& item, std::size_t position, const BatchO
         }
         RandomGenerator random(RandomGenerator::DeriveSeed(options.seed, position));
         outcome.result = ConvertFile(item.path, tables, random,
-                                     {.format = options.format, .destination = item.destination}, pictures);
+                                     {.onStage = [&](Stage stage) { writing = stage == Stage::Writing; },
+                                      .format = options.format,
+                                      .destination = item.destination},
+                                     pictures);
+    } catch (const InOutFailure& failure) {
+        outcome.failure = failure.what();
+        outcome.code = failure.Code();
+        if (writing)
+            outcome.object = ObjectPath(item, options.format);
     } catch (const Failure& failure) {
         outcome.failure = failure.what();
     } catch (const std::bad_alloc&) {

@@ -29,6 +29,11 @@ struct FileOutcome {
     std::string input;
     std::optional<ConversionResult> result; // set when it converted
     std::string failure;                    // the message otherwise
+    int code = 0;                           // and its code, for a file operation that failed
+    // For a file operation that failed once the model had been read: the
+    // object being written (as ObjectPath() gives it), which the failure
+    // concerns rather than the model.
+    std::string object;
 };
 
 // Converts `items` in batch order. The item at position i draws its colours

@@ -4,6 +4,7 @@
 #include "gmt/GmtReader.h"
 #include "lwo/LwoWriter.h"
 #include "obj/ObjWriter.h"
+#include "system/FileIdentity.h"
 #include "system/Streams.h"
 #include "system/Utf8Paths.h"
 
@@ -23,12 +24,13 @@ void CheckLibraryName(std::string_view name)
 }
 
 // Writes the object of `tables` to `output`, never through a link to
-// `source`, the model it was read from, when that is a file. Returns the
-// files put in place, the object first.
+// `source`, the model it was read from, when that is a file. A glTF object
+// names its node and mesh `name`, the model's. Returns the files put in
+// place, the object first.
 std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& random,
                                      const FileCalls& calls, Format format, const std::string& output,
                                      const InputFile* source, const ImageNames& names,
-                                     const GroupPictures* pictures)
+                                     const GroupPictures* pictures, std::string_view name)
 {
     if (output == kStandardStream) {
         // An OBJ object names its library, a second file.
@@ -36,7 +38,7 @@ std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& 
             throw InOutFailure(InOutFailure::kInvalidFilename);
         StandardOutput out{std::string(kStandardStream)};
         if (format == Format::Gltf)
-            WriteGltfFile(tables, out, random, names, pictures);
+            WriteGltfFile(tables, out, random, names, pictures, name);
         else
             WriteLwoFile(tables, out, random, names);
         out.Commit();
@@ -60,11 +62,22 @@ std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& 
     }
     OutputFile out(output, calls, source);
     if (format == Format::Gltf)
-        WriteGltfFile(tables, out, random, names, pictures);
+        WriteGltfFile(tables, out, random, names, pictures, name);
     else
         WriteLwoFile(tables, out, random, names);
     out.Commit();
     return {output};
+}
+
+// Refuses an object at `output`, or an OBJ object's library beside it, that
+// is the model at `model` by another path: the files' identities decide,
+// however the paths spell them.
+void RefuseToReplaceTheModel(const std::string& model, const std::string& output, Format format)
+{
+    const std::optional<FileIdentity> source = IdentifyExisting(model);
+    const auto isModel = [&](const std::string& path) { return source && IdentifyExisting(path) == source; };
+    if (isModel(output) || (format == Format::Obj && isModel(LibraryBeside(output))))
+        throw InOutFailure(InOutFailure::kAccessDenied);
 }
 
 // Makes the folders on the way to `object` that are missing.
@@ -105,6 +118,10 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
     report(Stage::Writing);
     ConversionResult result;
     result.output = ownDestination ? destination.object : OutputPath(path, options.format);
+    // An object sent elsewhere never takes its model's place; beside it, a
+    // model with the name of its object is replaced by its own conversion.
+    if (ownDestination && file)
+        RefuseToReplaceTheModel(path, result.output, options.format);
     if (destination.makeFolders)
         MakeFoldersFor(result.output);
     // One plan of the image names, which the object and its pictures share.
@@ -116,10 +133,12 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
                                     result.output == kStandardStream ? std::string() : result.output);
         result.pictures = std::move(delivered.delivered);
         result.warnings = std::move(delivered.warnings);
+        result.picturesDelivered = result.pictures.size();
+        result.picturesNotFound = delivered.notFound;
     }
     result.files =
         WriteObject(tables, random, options.calls, options.format, result.output, file ? &*file : nullptr,
-                    names, pictures != nullptr ? &delivered.groups : nullptr);
+                    names, pictures != nullptr ? &delivered.groups : nullptr, ModelName(path));
     for (const DeliveredPicture& picture : result.pictures) {
         if (!picture.file.empty())
             result.files.push_back(picture.file);

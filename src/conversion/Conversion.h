@@ -44,6 +44,10 @@ struct ConversionResult {
     std::size_t surfaces = 0;
     // What could not be delivered with the object: "skin.dds: not found".
     std::vector<std::string> warnings;
+    // The pictures delivered with the object (those of `pictures`), and
+    // those found nowhere, once per picture as their warnings.
+    std::size_t picturesDelivered = 0;
+    std::size_t picturesNotFound = 0;
 };
 
 // How one conversion runs, beyond the model it reads.
@@ -58,9 +62,11 @@ struct ConversionOptions {
 
 // Converts the GMT file at `path` to the object `options.destination` names.
 // With a destination of its own a model that IsStream() is read as a stream,
-// waiting for its writer; standard input needs one. Every failure
-// propagates; the input is never written to, and the object replaces an
-// earlier file of its name only once it is complete. An OBJ object and its
+// waiting for its writer; standard input needs one; and an object (or an
+// OBJ object's library) that is the model, by whatever path, is "File
+// access denied" before anything is written. Every failure propagates; the
+// input is never written to, and the object replaces an earlier file of its
+// name only once it is complete. An OBJ object and its
 // library are both complete before the library goes into place, then the
 // object. Folders are made, when asked, only once the model has been read.
 // With `pictures`, the batch's, the model's pictures travel with it

@@ -73,4 +73,14 @@ bool IsStream(const std::string& path)
            !std::filesystem::is_directory(status);
 }
 
+std::string ModelName(const std::string& path)
+{
+    if (path == kStandardStream)
+        return {};
+    const std::string name = FileNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    const bool extension = dot != std::string::npos && name.find_first_not_of('.') < dot;
+    return Utf8Replacing(extension ? name.substr(0, dot) : name, kReplacementCharacter);
+}
+
 } // namespace morvane

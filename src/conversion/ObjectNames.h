@@ -1,6 +1,6 @@
 // Where a model's object goes by the names alone: the path with its last
-// four characters replaced, OBJ's library beside its object, and the name
-// that stands for a standard stream.
+// four characters replaced, OBJ's library beside its object, the name that
+// stands for a standard stream, and the name a model goes by in its object.
 #pragma once
 
 #include "conversion/Formats.h"
@@ -35,5 +35,11 @@ inline constexpr std::string_view kStandardStream = "-";
 // of the system's devices (/dev/stdin), or a file that is neither a regular
 // file nor a folder (a pipe, a device).
 bool IsStream(const std::string& path);
+
+// The name the model at `path` goes by inside its object, as a modelling
+// package shows it: its file's name up to the last "." that does not begin
+// it ("car1_body.gmt" gives "car1_body"), as UTF-8 with U+FFFD for each
+// byte that is not. Empty for standard input, which has no name.
+std::string ModelName(const std::string& path);
 
 } // namespace morvane

@@ -55,7 +55,16 @@ void Asset(JsonWriter& json)
     json.EndObject();
 }
 
-void SceneAndNode(JsonWriter& json, bool hasMesh)
+// An object's name, where it has one.
+void Name(JsonWriter& json, std::string_view name)
+{
+    if (name.empty())
+        return;
+    json.Key("name");
+    json.String(name);
+}
+
+void SceneAndNode(JsonWriter& json, bool hasMesh, std::string_view name)
 {
     json.Key("scene");
     json.Number(std::size_t{0});
@@ -72,6 +81,7 @@ void SceneAndNode(JsonWriter& json, bool hasMesh)
     json.Key("nodes");
     json.BeginArray();
     json.BeginObject();
+    Name(json, name);
     if (hasMesh) {
         json.Key("mesh");
         json.Number(std::size_t{0});
@@ -80,11 +90,12 @@ void SceneAndNode(JsonWriter& json, bool hasMesh)
     json.EndArray();
 }
 
-void Mesh(JsonWriter& json, const Layout& layout)
+void Mesh(JsonWriter& json, const Layout& layout, std::string_view name)
 {
     json.Key("meshes");
     json.BeginArray();
     json.BeginObject();
+    Name(json, name);
     json.Key("primitives");
     json.BeginArray();
     for (std::size_t i = 0; i < layout.primitives.size(); ++i) {
@@ -183,7 +194,11 @@ void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, cons
     json.BeginArray();
     for (const std::size_t g : imageGroups) {
         json.BeginObject();
-        if (pictureOf(g) != nullptr) {
+        // Named as the plan names its picture: the file it would be
+        // delivered as where it is embedded, else the file its URI names.
+        const bool embedded = pictureOf(g) != nullptr;
+        Name(json, embedded && !images.File(g).empty() ? images.File(g) : CodePageToUtf8(images.Name(g)));
+        if (embedded) {
             json.Key("bufferView");
             json.Number(ImageView(layout, pictures->ofGroup[g - 1]));
             json.Key("mimeType");
@@ -304,15 +319,15 @@ std::string ImageUri(std::string_view name)
 
 // Arrays that would be empty are left out, as glTF asks.
 void WriteDocument(const MeshTables& t, const Layout& layout, OutputChannel& out, const ImageNames& images,
-                   const GroupPictures* pictures)
+                   const GroupPictures* pictures, std::string_view name)
 {
     JsonWriter json(out);
     const bool hasMesh = !layout.primitives.empty();
     json.BeginObject();
     Asset(json);
-    SceneAndNode(json, hasMesh);
+    SceneAndNode(json, hasMesh, name);
     if (hasMesh)
-        Mesh(json, layout);
+        Mesh(json, layout, name);
     if (t.GroupCount > 0)
         Materials(json, t, layout, images, pictures);
     if (hasMesh)

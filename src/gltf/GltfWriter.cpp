@@ -272,13 +272,13 @@ std::string GltfImageName(const std::string& name)
 }
 
 void WriteGltfFile(const MeshTables& t, OutputChannel& out, RandomGenerator& random, const ImageNames& images,
-                   const GroupPictures* pictures)
+                   const GroupPictures* pictures, std::string_view name)
 {
     const Layout layout = PlanLayout(t, random, pictures);
     // The document is made first, so that its length can stand before it;
     // with 256 groups it is 170 KB.
     MemoryOutput document;
-    WriteDocument(t, layout, document, images, pictures);
+    WriteDocument(t, layout, document, images, pictures, name);
     const std::vector<std::uint8_t>& documentBytes = document.Bytes();
     const std::size_t documentSize = documentBytes.size();
     const std::size_t bufferSize = layout.BufferSize();

@@ -12,6 +12,7 @@
 #include "model/MeshTables.h"
 
 #include <string>
+#include <string_view>
 
 namespace morvane {
 
@@ -26,8 +27,10 @@ inline constexpr ImageNaming kGltfImageNaming{GltfImageName, false};
 // value beyond the range of a single is a range failure. A group's image is
 // named by `images` (kGltfImageNaming's), unless `pictures` holds its
 // picture: the pictures are embedded as PNG, each once, and shown by their
-// groups as they are, with their transparency.
+// groups as they are, with their transparency. The node and the mesh carry
+// `name`, the model's (UTF-8), unless it is empty.
 void WriteGltfFile(const MeshTables& tables, OutputChannel& out, RandomGenerator& random,
-                   const ImageNames& images, const GroupPictures* pictures = nullptr);
+                   const ImageNames& images, const GroupPictures* pictures = nullptr,
+                   std::string_view name = {});
 
 } // namespace morvane

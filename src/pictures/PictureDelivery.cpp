@@ -97,8 +97,8 @@ private:
     std::optional<std::string> Source(std::size_t g)
     {
         std::optional<std::string> source = session_.Find(modelPath_, t_.GroupTextureRecord[g]);
-        if (!source)
-            Warn(g, kNotFound);
+        if (!source && Warn(g, kNotFound))
+            ++pictures_.notFound;
         return source;
     }
 
@@ -126,12 +126,15 @@ private:
         groups.pictures.push_back(std::move(picture));
     }
 
-    void Warn(std::size_t g, std::string_view why)
+    // Whether the warning is new to this model.
+    bool Warn(std::size_t g, std::string_view why)
     {
         std::vector<std::string>& warnings = pictures_.warnings;
         std::string warning = CodePageToUtf8(t_.GroupTextureRecord[g]) + ": " + std::string(why);
-        if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end())
-            warnings.push_back(std::move(warning));
+        if (std::find(warnings.begin(), warnings.end(), warning) != warnings.end())
+            return false;
+        warnings.push_back(std::move(warning));
+        return true;
     }
 
     PictureSession& session_;

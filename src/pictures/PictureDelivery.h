@@ -11,6 +11,7 @@
 #include "model/MeshTables.h"
 #include "pictures/PictureSession.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct ModelPictures {
     std::vector<DeliveredPicture> delivered;
     // What could not be had, once each: "skin.dds: not found".
     std::vector<std::string> warnings;
+    // How many of those pictures were found nowhere.
+    std::size_t notFound = 0;
 };
 
 // The pictures for the object at `objectPath` (empty for one on standard

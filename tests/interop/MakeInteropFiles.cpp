@@ -4,10 +4,12 @@
 //   usage: make_interop_files SAMPLE.gmt FOLDER
 //
 // expected.json: {"seed": N, "models": [{"name", "obj", "glb", "groups":
-// [{"name", "objName", "triangles", "points", "image", "objImage",
-// "colour"}], "triangle": {"corners": [{"position", "texel"}], "normal"}}]}
-// with names as UTF-8, no image where a group has none, positions
-// right-handed (y up) and texels with v counted from the top of the image.
+// [{"name", "objName", "triangles", "points", "image", "imageName",
+// "objImage", "colour"}], "triangle": {"corners": [{"position", "texel"}],
+// "normal"}}]} with names as UTF-8, no image where a group has none,
+// positions right-handed (y up) and texels with v counted from the top of
+// the image. A model's name is also that of its glTF node and mesh, and
+// "imageName" that of the glTF image its group shows.
 // Only the pinned triangle models have "triangle". The textured one is
 // converted with its picture, four quadrants of distinct colours, in the
 // files: its image is "embedded" in glTF, a PNG file for OBJ, and its
@@ -144,8 +146,9 @@ void Convert(const std::string& gmt, Format format, MeshTables& tables, bool tex
 // How each file names a group and its image.
 struct Names {
     std::string objName;
-    std::string image;    // glTF's, UTF-8, or "embedded"; empty for none
-    std::string objImage; // the file the library names
+    std::string image;     // glTF's, UTF-8, or "embedded"; empty for none
+    std::string imageName; // the name of glTF's image
+    std::string objImage;  // the file the library names
 };
 
 void Group(JsonWriter& json, const MeshTables& t, std::size_t g, const GroupSpan& span, const Names& names,
@@ -163,6 +166,8 @@ void Group(JsonWriter& json, const MeshTables& t, std::size_t g, const GroupSpan
     if (!names.image.empty()) {
         json.Key("image");
         json.String(names.image);
+        json.Key("imageName");
+        json.String(names.imageName);
         json.Key("objImage");
         json.String(names.objImage);
     }
@@ -272,19 +277,21 @@ int main(int argc, char** argv)
             const std::vector<GroupSpan> spans = GroupSpans(*tables);
             const std::vector<std::string> materials = ObjMaterialNames(*tables);
             const ImageNames objImages(*tables, kObjImageNaming, PictureExtension(PictureKind::Png));
-            const ImageNames images(*tables, kGltfImageNaming);
+            const ImageNames images(*tables, kGltfImageNaming, PictureExtension(PictureKind::Png));
             RandomGenerator random(kSeed);
             for (std::size_t g = 1; g <= tables->GroupCount; ++g) {
                 std::array<double, 3> colour{};
                 for (double& c : colour)
                     c = random.Random();
-                Names names{materials[g - 1], {}, {}};
+                Names names{materials[g - 1], {}, {}, {}};
                 const std::string& texture = tables->GroupTexture[g];
                 if (!texture.empty() && model.textured) {
                     names.image = "embedded";
+                    names.imageName = images.File(g);
                     names.objImage = objImages.File(g);
                 } else if (!texture.empty()) {
                     names.image = CodePageToUtf8(images.Name(g));
+                    names.imageName = names.image;
                     names.objImage = objImages.Name(g);
                     StandIn(folder, names.image);
                     StandIn(folder, names.objImage);

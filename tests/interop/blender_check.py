@@ -1,9 +1,10 @@
 # Imports the OBJ and glTF files that make_interop_files wrote into Blender,
 # with its own importers, and checks what it sees against expected.json:
 # every group with triangles as faces under its material, with its image;
-# the OBJ and the glTF import give the same faces, corner for corner with
-# their texels, facing the same way; and the pinned triangle lies and faces
-# where it should.
+# the glTF import's object and mesh named after the model, and its images
+# after their pictures; the OBJ and the glTF import give the same faces,
+# corner for corner with their texels, facing the same way; and the pinned
+# triangle lies and faces where it should.
 #   usage: blender -b --factory-startup --python-exit-code 1
 #                  --python blender_check.py -- FOLDER
 # Run it with a PATH that holds no other Python installation: Blender's own
@@ -71,21 +72,40 @@ def colour_at(pixels, texel):
     return values[at:at + 3]
 
 
+class Imported:
+    """What Blender made of one file."""
+
+    def __init__(self):
+        # The faces by material name, in file order: each its world-space
+        # normal and its corners, each a world-space position and a texel
+        # with v counted from the bottom of the image.
+        self.faces = {}
+        # By material name: the file name of its image (or "embedded"), the
+        # image's name in Blender, and its size and pixels.
+        self.images = {}
+        self.image_names = {}
+        self.image_data = {}
+        # The names of the mesh objects and of their meshes.
+        self.objects = []
+        self.meshes = []
+
+
 def import_file(path):
-    """The faces of an imported file, by material name, in file order: each
-    its world-space normal and its corners, each a world-space position and
-    a texel with v counted from the bottom of the image."""
+    """What Blender's importer makes of the file at `path`."""
     bpy.ops.wm.read_factory_settings(use_empty=True)
     if path.endswith('.obj'):
         bpy.ops.import_scene.obj(filepath=path)
     else:
         bpy.ops.import_scene.gltf(filepath=path)
-    faces = {}
-    images = {}
-    image_data = {}
+    imported = Imported()
+    faces = imported.faces
+    images = imported.images
+    image_data = imported.image_data
     for obj in bpy.data.objects:
         if obj.type != 'MESH':
             continue
+        imported.objects.append(obj.name)
+        imported.meshes.append(obj.data.name)
         mesh = obj.data
         rotation = obj.matrix_world.to_3x3()
         uvs = mesh.uv_layers.active.data if mesh.uv_layers.active else None
@@ -94,14 +114,16 @@ def import_file(path):
             name = material.name if material else ''
             images[name] = image_of(material)
             if name not in image_data:
-                image_data[name] = pixels_of(image_node_of(material))
+                image = image_node_of(material)
+                image_data[name] = pixels_of(image)
+                imported.image_names[name] = image.name if image else None
             corners = []
             for loop in polygon.loop_indices:
                 vertex = mesh.vertices[mesh.loops[loop].vertex_index]
                 uv = tuple(uvs[loop].uv) if uvs else (0.0, 0.0)
                 corners.append((obj.matrix_world @ vertex.co, uv))
             faces.setdefault(name, []).append(((rotation @ polygon.normal).normalized(), corners))
-    return faces, images, image_data
+    return imported
 
 
 def same_corner(a, b):
@@ -120,8 +142,16 @@ def check_model(folder, model, failures):
         failures.append(f"{model['name']}: {what}")
 
     drawn = [g for g in model['groups'] if g['triangles'] > 0]
-    obj_faces, obj_images, obj_data = import_file(os.path.join(folder, model['obj']))
-    gltf_faces, gltf_images, gltf_data = import_file(os.path.join(folder, model['glb']))
+    obj = import_file(os.path.join(folder, model['obj']))
+    gltf = import_file(os.path.join(folder, model['glb']))
+    obj_faces, obj_images, obj_data = obj.faces, obj.images, obj.image_data
+    gltf_faces, gltf_images, gltf_data = gltf.faces, gltf.images, gltf.image_data
+    if gltf.objects != [model['name']] or gltf.meshes != [model['name']]:
+        fail(f"glTF: objects {gltf.objects} with meshes {gltf.meshes}, not one named {model['name']}")
+    for group in drawn:
+        if 'imageName' in group and gltf.image_names.get(group['name']) != group['imageName']:
+            fail(f"glTF {group['name']}: image named {gltf.image_names.get(group['name'])}, "
+                 f"not {group['imageName']}")
     for format, faces, images, name_key, image_key in (
             ('OBJ', obj_faces, obj_images, 'objName', 'objImage'),
             ('glTF', gltf_faces, gltf_images, 'name', 'image')):

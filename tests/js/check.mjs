@@ -1,7 +1,8 @@
 // Opens the OBJ and glTF files that make_interop_files wrote with the Khronos
 // glTF validator and with three.js's loaders, and checks what they see
 // against expected.json: no validator errors; every group with triangles as
-// a mesh with its material name, triangle count, colour and image; and for
+// a mesh with its material name, triangle count, colour and image; glTF's
+// node named after the model and its images after their pictures; and for
 // the pinned triangle each corner's place and texel, and its facing.
 //   usage: node check.mjs FOLDER
 import { resolveObjectURL } from 'node:buffer';
@@ -114,9 +115,10 @@ function checkPinned(model, format, node, vFromTop) {
 }
 
 // `as` says how the format names a group and its image, where it keeps a
-// material's colour, and how its v turns into one counted from the top.
+// material's colour, and how its v turns into one counted from the top;
+// and, for a format that names its images, the name of a group's.
 function checkMeshes(model, format, meshes, as) {
-  const { nameOf, groupImage, colourOf, vFromTop } = as;
+  const { nameOf, groupImage, colourOf, vFromTop, imageNameOf } = as;
   const drawn = model.groups.filter((g) => g.triangles > 0);
   const names = new Set(drawn.map(nameOf));
   check(meshes.size === names.size, `${model.name} ${format}: ${meshes.size} materials with meshes, not ${names.size}`);
@@ -130,6 +132,11 @@ function checkMeshes(model, format, meshes, as) {
       `${model.name} ${format} ${nameOf(group)}: ${entry.triangles} triangles, not ${group.triangles}`);
     check(imageOf(entry.material) === groupImage(group),
       `${model.name} ${format} ${nameOf(group)}: image ${imageOf(entry.material)}, not ${groupImage(group)}`);
+    if (imageNameOf && group.image) {
+      const name = entry.material.map?.name;
+      check(name === imageNameOf(group),
+        `${model.name} ${format} ${nameOf(group)}: image named ${JSON.stringify(name)}, not ${imageNameOf(group)}`);
+    }
     if (groupImage(group) === 'embedded') {
       const { width, height } = entry.material.map.image;
       check(width === 64 && height === 64, `${model.name} ${format} ${nameOf(group)}: embedded image ${width} x ${height}`);
@@ -160,9 +167,16 @@ async function checkGltf(model) {
 
   const gltf = await new Promise((resolve, reject) => new GLTFLoader().parse(
     bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength), folder + '/', resolve, reject));
+  // The one node is the model, by the name the file gives it (three.js
+  // keeps that name apart from the one it makes fit for its paths).
+  const named = [];
+  gltf.scene.traverse((node) => { if (node.userData.name !== undefined) named.push(node.userData.name); });
+  check(named.length === 1 && named[0] === model.name,
+    `${model.glb}: nodes named ${JSON.stringify(named)}, not ${JSON.stringify(model.name)}`);
   // glTF colours are linear, as three.js keeps them.
   checkMeshes(model, 'glTF', meshesByMaterial(gltf.scene), {
     nameOf: (g) => g.name, groupImage: (g) => g.image, colourOf: (m) => m.color.toArray(), vFromTop: (v) => v,
+    imageNameOf: (g) => g.imageName,
   });
 }
 

@@ -134,7 +134,7 @@ ByteVector ConvertInMemory(const GmtModel& model, std::uint64_t seed)
     return WriteObject(*ReadModel(model), seed);
 }
 
-Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed, std::string_view library)
+Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed, std::string_view stem)
 {
     MemoryOutput object;
     MemoryOutput materials;
@@ -145,11 +145,11 @@ Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed, std
         WriteLwoFile(tables, object, random, names);
         break;
     case Format::Obj:
-        WriteObjFile(tables, object, library);
+        WriteObjFile(tables, object, std::string(stem) + ".mtl");
         WriteMtlFile(tables, materials, random, names);
         break;
     case Format::Gltf:
-        WriteGltfFile(tables, object, random, names);
+        WriteGltfFile(tables, object, random, names, nullptr, stem);
         break;
     }
     return {object.Bytes(), materials.Bytes()};

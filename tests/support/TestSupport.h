@@ -83,14 +83,14 @@ ByteVector WriteObject(const MeshTables& tables, std::uint64_t seed);
 // Converts a model built in memory: read, then write with `seed`.
 ByteVector ConvertInMemory(const GmtModel& model, std::uint64_t seed);
 
-// The files of one format written to memory with `seed`: the object, and
-// for OBJ its material library, which the object names `library`.
+// The files of one format written to memory with `seed` for the model
+// `stem`.gmt: the object, and for OBJ its material library, which the
+// object names `stem`.mtl; a glTF object names its node and mesh `stem`.
 struct Written {
     ByteVector object;
     ByteVector library;
 };
-Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed,
-                std::string_view library = "m.mtl");
+Written WriteAs(Format format, const MeshTables& tables, std::uint64_t seed, std::string_view stem = "m");
 
 // The names of the files a format writes for a model named `stem` plus four
 // characters, in name order: "car.lwo"; "car.mtl", "car.obj"; "car.glb".
