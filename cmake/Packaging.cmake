@@ -1,7 +1,7 @@
 # The Debian package of the Linux build (scripts/package makes it with
 # cpack): both programs with the desktop entry, icon and MIME type that
-# src/window installs, man pages, and the copyright and changelog files
-# Debian asks for. The man pages are written in scdoc's plain markup
+# src/window installs, man pages, a short README, and the copyright and
+# changelog files Debian asks for. The man pages are written in scdoc's plain markup
 # (data/*.1.scd), which scdoc turns into roff; without scdoc they are left
 # out.
 if(WIN32)
@@ -64,7 +64,12 @@ else()
 endif()
 add_custom_target(morvane_package_files ALL DEPENDS ${MORVANE_COMPRESSED})
 
-install(FILES ${MORVANE_PACKAGE_FILES}/copyright ${MORVANE_PACKAGE_FILES}/changelog.gz DESTINATION ${MORVANE_DOC_DIR})
+# The README a user finds beside the copyright: what the package holds and a
+# quick start, naming the add-on's zip by this version. Short enough to stay
+# uncompressed, as Debian leaves files under 4 kB in /usr/share/doc.
+configure_file(${PROJECT_SOURCE_DIR}/data/README.deb ${MORVANE_PACKAGE_FILES}/README @ONLY)
+install(FILES ${MORVANE_PACKAGE_FILES}/copyright ${MORVANE_PACKAGE_FILES}/changelog.gz
+              ${MORVANE_PACKAGE_FILES}/README DESTINATION ${MORVANE_DOC_DIR})
 # The lintian override belongs to the Debian package alone: cpack adds it to
 # the files it has staged, and `cmake --install` leaves it out.
 set(CPACK_MORVANE_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/data/lintian-overrides)
@@ -90,10 +95,15 @@ set(CPACK_PACKAGE_DESCRIPTION
 "Morvane turns the 3D models of the racing game GTR (binary .gmt files)
 into objects that modelling packages open: LightWave LWO2 (.lwo),
 Wavefront OBJ (.obj with its .mtl) or binary glTF (.glb). Each holds
-every point, the UV map, every triangle and one surface per material,
-naming the material's texture.
+every point, the UV map, every triangle and one surface per material.
 .
-It comes as a small desktop window, morvane, which writes LWO2 objects
-beside the models chosen, dropped or given on its command line, and a
-command line for whole folders in all three formats, morvane-cli.")
+The command line, morvane-cli, converts whole folders in all three
+formats and delivers the game's textures with them (DDS, TGA, BMP or
+PNG, found beside the models or in the game's folders): TGA files
+beside LWO2 objects, PNG files beside OBJ objects, PNG inside glTF.
+A small desktop window, morvane, writes LWO2 objects beside the models
+chosen, dropped or given on its command line.
+.
+A Blender add-on, installed under /usr/share/morvane, imports GTR models
+into Blender 3.0 and later in one step, textured.")
 include(CPack)
