@@ -1,9 +1,12 @@
 #include "pictures/PictureFiles.h"
 
 #include "system/FileChannels.h"
+#include "system/FileIdentity.h"
 #include "system/Utf8Paths.h"
 
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -24,6 +27,34 @@ public:
                 names.push_back(Utf8FromPath(it->path().filename()));
         }
         return names;
+    }
+
+    std::vector<std::string> FoldersBelow(const std::string& folder) const override
+    {
+        std::vector<std::string> below;
+        std::set<FileIdentity> seen;
+        if (const std::optional<FileIdentity> root = IdentifyExisting(folder))
+            seen.insert(*root);
+        std::vector<std::string> pending{""};
+        while (!pending.empty()) {
+            const std::string from = std::move(pending.back());
+            pending.pop_back();
+            const std::filesystem::path path = PathFromUtf8(folder) / PathFromUtf8(from);
+            std::error_code error;
+            for (std::filesystem::directory_iterator it(path, error), end; !error && it != end;
+                 it.increment(error)) {
+                std::error_code kind;
+                if (it->symlink_status(kind).type() != std::filesystem::file_type::directory)
+                    continue;
+                const std::optional<FileIdentity> identity = IdentifyExisting(Utf8FromPath(it->path()));
+                if (!identity || !seen.insert(*identity).second)
+                    continue;
+                const std::string name = Utf8FromPath(it->path().filename());
+                below.push_back(from.empty() ? name : from + "/" + name);
+                pending.push_back(below.back());
+            }
+        }
+        return below;
     }
 
     bool Exists(const std::string& path) const override
