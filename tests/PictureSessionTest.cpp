@@ -336,7 +336,10 @@ TEST(PictureDelivery, Failures)
     };
     const Row rows[] = {
         {PictureDelivery::BesideAsTga, Format::Lwo, "tyre.dds", "m/car.lwo", "tyre.dds: not found"},
-        {PictureDelivery::Embedded, Format::Gltf, "tyre.dds", "m/car.glb", "tyre.dds: not found"},
+        {PictureDelivery::Embedded, Format::Gltf, "tyre.dds", "m/car.glb",
+         "tyre.dds: not found; its surface keeps its colour"},
+        {PictureDelivery::Embedded, Format::Gltf, "cut.dds", "m/car.glb",
+         "cut.dds: damaged or cut short; its surface keeps its colour"},
         {PictureDelivery::BesideAsPng, Format::Obj, "cut.dds", "m/car.obj", "cut.dds: damaged or cut short"},
         {PictureDelivery::BesideAsTga, Format::Lwo, "a\x01.dds", "m/car.lwo",
          "a\x01.dds: its name cannot name a file beside the object"},
@@ -351,7 +354,8 @@ TEST(PictureDelivery, Failures)
         const Delivered d =
             Deliver(session, row.format, *Textured({row.texture, row.texture}), "m/car.gmt", row.object);
         EXPECT_EQ(d.pictures.warnings, std::vector<std::string>{row.warning}) << row.warning;
-        EXPECT_EQ(d.pictures.notFound, row.warning.ends_with(": not found") ? 1u : 0u) << row.warning;
+        EXPECT_EQ(d.pictures.notFound, row.warning.find(": not found") != std::string::npos ? 1u : 0u)
+            << row.warning;
         EXPECT_EQ(d.pictures.groups.ofGroup, (std::vector<std::size_t>{kNoPicture, kNoPicture}));
         EXPECT_EQ(files.Written(), std::vector<std::string>{});
     }
