@@ -1566,7 +1566,7 @@ private:
 };
 
 const std::string kTyreHint =
-    "morvane-cli: hint: 1 picture was not found beside its model, nor in tex or any "
+    "morvane-cli: hint: 1 picture was not found beside the model, nor in tex or any "
     "folder below it; --texture-dir DIR also looks in DIR and every folder below it.\n";
 const std::string kTyreNotFound = "morvane-cli: warning: car.gmt: tyre.dds: not found\n" + kTyreHint;
 
@@ -1742,7 +1742,7 @@ TEST(CliTextures, NamesStayInsideTheSearchedFolders)
 
     const CliRun gltf = Cli(dir / "model", {"--textures", "--format", "gltf", "car.gmt"});
     EXPECT_EQ(gltf.status, 0);
-    const std::string hint = "morvane-cli: hint: 1 picture was not found beside its model; --texture-dir DIR "
+    const std::string hint = "morvane-cli: hint: 1 picture was not found beside the model; --texture-dir DIR "
                              "also looks in DIR and every folder below it.\n";
     EXPECT_EQ(
         gltf.err,

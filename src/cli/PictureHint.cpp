@@ -4,11 +4,12 @@
 
 namespace morvane::cli {
 
-std::string PictureHint(std::size_t notFound, const std::vector<std::string>& folders)
+std::string PictureHint(std::size_t notFound, std::size_t models, const std::vector<std::string>& folders)
 {
     const bool one = notFound == 1;
-    std::string hint = "hint: " + Counted(notFound, "picture") + (one ? " was" : " were") +
-                       " not found beside " + (one ? "its model" : "their models");
+    const char* const beside = models == 1 ? "the model" : one ? "its model" : "their models";
+    std::string hint =
+        "hint: " + Counted(notFound, "picture") + (one ? " was" : " were") + " not found beside " + beside;
     if (!folders.empty()) {
         hint += ", nor in ";
         for (std::size_t i = 0; i < folders.size(); ++i)

@@ -11,8 +11,8 @@ namespace morvane::cli {
 
 // "hint: 5 pictures were not found beside their models, nor in Textures or
 // any folder below it; --texture-dir DIR also looks in DIR and every folder
-// below it.", for `notFound` pictures of a batch whose texture folders are
-// `folders`, as the command line named them.
-std::string PictureHint(std::size_t notFound, const std::vector<std::string>& folders);
+// below it.", for `notFound` pictures of a batch of `models` models whose
+// texture folders are `folders`, as the command line named them.
+std::string PictureHint(std::size_t notFound, std::size_t models, const std::vector<std::string>& folders);
 
 } // namespace morvane::cli

@@ -292,7 +292,9 @@ int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request
         std::cerr << kProgram << ": hint: -o FOLDER writes the objects elsewhere than beside their models.\n";
     if (summary.NotFound() > 0)
         std::cerr << kProgram << ": "
-                  << morvane::cli::PictureHint(summary.NotFound(), request.options.pictureFolders) << '\n';
+                  << morvane::cli::PictureHint(summary.NotFound(), batch.size(),
+                                               request.options.pictureFolders)
+                  << '\n';
     if (batch.size() > 1)
         std::cerr << kProgram << ": " << summary.Line(batch.size()) << '\n';
     return failures == 0 && !out.Failed() ? 0 : kExitFailed;
