@@ -1779,7 +1779,8 @@ TEST(CliTextures, ATextureFolderIsSearchedToTheBottom)
     WriteFile(dir / "cars/b.gmt", BuildGmt(m));
     fs::create_directories(dir / "Game Data/Textures/Cars");
     WriteFile(dir / "Game Data/Textures/Cars/SKIN.DDS", test::OneBitAlphaDxt1());
-    const std::vector<std::string> args = {"-q", "-j", "1", "--texture-dir", "Game Data", "cars"};
+    const std::vector<std::string> args = {"-q",        "-j",         "1",         "--texture-dir",
+                                           "Game Data", "cars/a.gmt", "cars/b.gmt"};
 
     const CliRun missing = Cli(dir.Path(), args);
     EXPECT_EQ(missing.status, 0);
