@@ -330,6 +330,8 @@ TEST(Cli, JsonReportSaysWhatWasWritten)
                        "morvane-cli: warning: car.gmt: tyre.dds: not found\n"
                        "morvane-cli: taken.gmt -> taken.obj: File access denied.\n"
                        "morvane-cli: hint: -o FOLDER writes the objects elsewhere than beside their models.\n"
+                       "morvane-cli: hint: 1 picture was not found beside its model; --texture-dir DIR also "
+                       "looks in DIR and every folder below it.\n"
                        "morvane-cli: " +
                            std::string(latin1Line.empty() ? "1" : "2") +
                            " converted, 2 failed; 1 picture delivered, 1 not found\n");
@@ -337,10 +339,10 @@ TEST(Cli, JsonReportSaysWhatWasWritten)
     // An embedded picture has its source and no file.
     const CliRun gltf = Cli(dir.Path(), {"--report", "json", "--textures", "--format", "gltf", "car.gmt"});
     EXPECT_EQ(gltf.status, 0);
-    EXPECT_EQ(gltf.out,
-              "{\"input\":\"car.gmt\",\"status\":\"converted\",\"object\":\"car.glb\","
-              "\"files\":[\"car.glb\"],\"pictures\":[{\"source\":\"livery.dds\"}],"
-              "\"points\":6,\"triangles\":2,\"surfaces\":2,\"warnings\":[\"tyre.dds: not found\"]}\n");
+    EXPECT_EQ(gltf.out, "{\"input\":\"car.gmt\",\"status\":\"converted\",\"object\":\"car.glb\","
+                        "\"files\":[\"car.glb\"],\"pictures\":[{\"source\":\"livery.dds\"}],"
+                        "\"points\":6,\"triangles\":2,\"surfaces\":2,"
+                        "\"warnings\":[\"tyre.dds: not found; its surface keeps its colour\"]}\n");
 }
 
 TEST(Cli, FailureLines)
@@ -1563,7 +1565,10 @@ private:
     std::string folder_;
 };
 
-const std::string kTyreNotFound = "morvane-cli: warning: car.gmt: tyre.dds: not found\n";
+const std::string kTyreHint =
+    "morvane-cli: hint: 1 picture was not found beside the model, nor in tex or any "
+    "folder below it; --texture-dir DIR also looks in DIR and every folder below it.\n";
+const std::string kTyreNotFound = "morvane-cli: warning: car.gmt: tyre.dds: not found\n" + kTyreHint;
 
 TEST(CliTextures, LwoObjectsGetTgaFilesUnderTheirClipNames)
 {
@@ -1611,7 +1616,8 @@ TEST(CliTextures, GltfFilesEmbedEachPictureOnce)
     const TexturedCar car(dir.Path());
     const CliRun run = Cli(dir.Path(), {"--texture-dir", "tex", "--format", "gltf", "car.gmt"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, kTyreNotFound);
+    EXPECT_EQ(run.err, "morvane-cli: warning: car.gmt: tyre.dds: not found; its surface keeps its colour\n" +
+                           kTyreHint);
     const test::Glb glb = test::SplitGlb(ReadFile(dir / "car.glb"));
     const auto count = [&](const std::string& text) {
         std::size_t n = 0;
@@ -1620,14 +1626,19 @@ TEST(CliTextures, GltfFilesEmbedEachPictureOnce)
         return n;
     };
     EXPECT_EQ(count("\"mimeType\":\"image/png\""), 3u) << glb.json;
-    EXPECT_EQ(count("\"uri\":\"tyre.TGA\""), 1u) << glb.json;
+    // The file stands alone: the wheel, whose picture is nowhere, keeps
+    // its colour and names no file.
+    EXPECT_EQ(count("\"uri\""), 0u) << glb.json;
+    EXPECT_EQ(count("\"baseColorTexture\""), 4u) << glb.json;
+    EXPECT_EQ(count("\"textures\":[{\"source\":0},{\"source\":1},{\"source\":0},{\"source\":2}]"), 1u)
+        << glb.json;
     EXPECT_EQ(count("\"alphaMode\":\"BLEND\""), 1u) << glb.json;
     EXPECT_EQ(count("\"alphaMode\":\"MASK\""), 1u) << glb.json;
     EXPECT_EQ(count("\"baseColorFactor\":[1,1,1,1]"), 4u) << glb.json;
     // The node and the mesh are the model's; each image is named as the
     // picture its first group shows, as OBJ would deliver it.
     EXPECT_EQ(count("{\"name\":\"car\","), 2u) << glb.json;
-    for (const char* image : {"Body_Paint.png", "glass.png", "decal.png", "tyre.TGA"})
+    for (const char* image : {"Body_Paint.png", "glass.png", "decal.png"})
         EXPECT_EQ(count(std::string("{\"name\":\"") + image + "\","), 1u) << image << glb.json;
     EXPECT_EQ(dir.Names(),
               (std::vector<std::string>{"body_paint.DDS", "car.glb", "car.gmt", "decal.dds", "tex"}));
@@ -1731,18 +1742,62 @@ TEST(CliTextures, NamesStayInsideTheSearchedFolders)
 
     const CliRun gltf = Cli(dir / "model", {"--textures", "--format", "gltf", "car.gmt"});
     EXPECT_EQ(gltf.status, 0);
-    EXPECT_EQ(gltf.err, "morvane-cli: warning: car.gmt: ../outside.dds: not found\n"
-                        "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short\n");
+    const std::string hint = "morvane-cli: hint: 1 picture was not found beside the model; --texture-dir DIR "
+                             "also looks in DIR and every folder below it.\n";
+    EXPECT_EQ(
+        gltf.err,
+        "morvane-cli: warning: car.gmt: ../outside.dds: not found; its surface keeps its colour\n"
+        "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short; its surface keeps its colour\n" +
+            hint);
     // A texture folder that is not there is a usage error: a misspelt one
     // would otherwise find nothing without a word.
     EXPECT_EQ(Cli(dir / "model", {"--texture-dir", "nowhere", "car.gmt"}).status, 2);
     const CliRun lwo = Cli(dir / "model", {"--textures", "car.gmt"});
     EXPECT_EQ(lwo.status, 0);
     EXPECT_EQ(lwo.err, "morvane-cli: warning: car.gmt: ../outside.dds: not found\n"
-                       "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short\n");
+                       "morvane-cli: warning: car.gmt: broken.dds: damaged or cut short\n" +
+                           hint);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"model", "outside.dds"}));
     EXPECT_EQ(dir.Names("model"), (std::vector<std::string>{"broken.dds", "car.glb", "car.gmt", "car.lwo",
                                                             "inside.dds", "sub_inside.TGA"}));
+}
+
+// A whole unpacked game is one --texture-dir: its pictures are found at any
+// depth below it. What is still missing is a warning per picture and
+// model, then one hint for the batch, before its summary; none when every
+// picture was found.
+TEST(CliTextures, ATextureFolderIsSearchedToTheBottom)
+{
+    TempDir dir;
+    GmtModel m;
+    for (const char* texture : {"skin.dds", "tyre.dds"}) {
+        m.groups.push_back(test::StripGroup(3, "g"));
+        m.groups.back().textures = {texture};
+    }
+    fs::create_directories(dir / "cars");
+    WriteFile(dir / "cars/a.gmt", BuildGmt(m));
+    WriteFile(dir / "cars/b.gmt", BuildGmt(m));
+    fs::create_directories(dir / "Game Data/Textures/Cars");
+    WriteFile(dir / "Game Data/Textures/Cars/SKIN.DDS", test::OneBitAlphaDxt1());
+    const std::vector<std::string> args = {"-q",        "-j",         "1",         "--texture-dir",
+                                           "Game Data", "cars/a.gmt", "cars/b.gmt"};
+
+    const CliRun missing = Cli(dir.Path(), args);
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(missing.err,
+              "morvane-cli: warning: cars/a.gmt: tyre.dds: not found\n"
+              "morvane-cli: warning: cars/b.gmt: tyre.dds: not found\n"
+              "morvane-cli: hint: 2 pictures were not found beside their models, nor in Game Data or "
+              "any folder below it; --texture-dir DIR also looks in DIR and every folder below it.\n"
+              "morvane-cli: 2 converted, 0 failed; 1 picture delivered, 2 not found\n");
+    EXPECT_EQ(dir.Names("cars"), (std::vector<std::string>{"a.gmt", "a.lwo", "b.gmt", "b.lwo", "skin.TGA"}));
+
+    fs::create_directories(dir / "Game Data/Textures/Wheels/Tyres");
+    WriteFile(dir / "Game Data/Textures/Wheels/Tyres/tyre.dds", test::OneBitAlphaDxt1());
+    fs::remove(dir / "cars/skin.TGA");
+    const CliRun found = Cli(dir.Path(), args);
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.err, "morvane-cli: 2 converted, 0 failed; 2 pictures delivered, 0 not found\n");
 }
 
 // Hostile pictures cost a few bytes of reading: a file of gigabytes that
@@ -1767,8 +1822,11 @@ TEST(CliTextures, HostilePicturesAreRefusedFromTheirHeader)
     WriteFile(dir / "claims.png", claims);
     const CliRun run = Cli(dir.Path(), {"--textures", "--format", "gltf", "car.gmt"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "morvane-cli: warning: car.gmt: huge.dds: not a DDS, TGA, BMP or PNG image\n"
-                       "morvane-cli: warning: car.gmt: claims.png: more than 8192 pixels a side\n");
+    EXPECT_EQ(run.err,
+              "morvane-cli: warning: car.gmt: huge.dds: not a DDS, TGA, BMP or PNG image; its surface "
+              "keeps its colour\n"
+              "morvane-cli: warning: car.gmt: claims.png: more than 8192 pixels a side; its surface keeps "
+              "its colour\n");
 }
 
 // Models of a batch that share pictures, in two folders: each picture is

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -43,8 +44,15 @@ public:
     int Opens(const std::string& path) const { return opens_.contains(Key(path)) ? opens_.at(Key(path)) : 0; }
     const std::vector<std::string>& Written() const { return written_; }
 
+    int Listings(const std::string& folder) const
+    {
+        return listings_.contains(Key(folder)) ? listings_.at(Key(folder)) : 0;
+    }
+    int Walks() const { return walks_; }
+
     std::vector<std::string> RegularFiles(const std::string& folder) const override
     {
+        ++listings_[Key(folder)];
         std::vector<std::string> names;
         for (const auto& [path, bytes] : files_) {
             const std::size_t slash = path.rfind('/');
@@ -52,6 +60,24 @@ public:
                 names.push_back(path.substr(slash + 1));
         }
         return names;
+    }
+
+    // Every folder that holds a file, at any depth, backwards: the search
+    // puts them in order.
+    std::vector<std::string> FoldersBelow(const std::string& folder) const override
+    {
+        ++walks_;
+        const std::string root = Key(folder) + "/";
+        std::set<std::string> below;
+        for (const auto& [path, bytes] : files_) {
+            if (!path.starts_with(root))
+                continue;
+            const std::string rest = path.substr(root.size());
+            for (std::size_t slash = rest.find('/'); slash != std::string::npos;
+                 slash = rest.find('/', slash + 1))
+                below.insert(rest.substr(0, slash));
+        }
+        return {below.rbegin(), below.rend()};
     }
 
     bool Exists(const std::string& path) const override
@@ -80,6 +106,8 @@ private:
     mutable std::map<std::string, ByteVector> files_;
     std::set<std::string> links_;
     mutable std::map<std::string, int> opens_;
+    mutable std::map<std::string, int> listings_;
+    mutable int walks_ = 0;
     mutable std::vector<std::string> written_;
 };
 
@@ -153,6 +181,81 @@ TEST(PictureSearch, FindsThePictureARecordNames)
     FakeFiles files;
     files.AddDanglingLink("m/skin.dds");
     EXPECT_EQ(PictureSearch({}, files).Find("m/car.gmt", "skin.dds"), std::nullopt);
+}
+
+// Below each texture folder, at any depth, the folder itself first, then
+// the folders below it in the byte order of their paths from it; the whole
+// tree of the first texture folder before the second; never below the
+// model's own folder. A name anywhere still comes before another extension
+// of its stem.
+TEST(PictureSearch, LooksBelowEachTextureFolderInPathOrder)
+{
+    struct Row {
+        std::vector<std::string> files;
+        std::string record;
+        std::optional<std::string> found;
+    };
+    const Row rows[] = {
+        {{"t1/a/skin.dds", "t1/skin.dds"}, "skin.dds", "t1/skin.dds"},
+        {{"t1/b/skin.dds", "t1/a/skin.dds"}, "skin.dds", "t1/a/skin.dds"},
+        {{"t1/b/skin.dds", "t1/a/b/skin.dds"}, "skin.dds", "t1/a/b/skin.dds"},
+        {{"t1/a/x/skin.dds", "t1/a-b/skin.dds"}, "skin.dds", "t1/a-b/skin.dds"},
+        {{"t1/a/skin.dds", "t1/B/skin.dds"}, "skin.dds", "t1/B/skin.dds"},
+        {{"t1/\xc3\xa9/skin.dds", "t1/z/skin.dds"}, "skin.dds", "t1/z/skin.dds"},
+        {{"t2/skin.dds", "t1/deep/er/SKIN.DDS"}, "skin.dds", "t1/deep/er/SKIN.DDS"},
+        {{"t1/a/Skin.dds", "t1/a/skin.dds", "t1/a/SKIN.dds"}, "skin.dds", "t1/a/skin.dds"},
+        {{"t1/a/skin.dds", "t2/x/skin.tga"}, "skin.tga", "t2/x/skin.tga"},
+        {{"m/sub/skin.dds"}, "skin.dds", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        FakeFiles files;
+        for (const std::string& file : row.files)
+            files.Add(file, kRed);
+        PictureSearch search({"t1", "t2"}, files);
+        const std::optional<std::string> found = search.Find("m/car.gmt", row.record);
+        EXPECT_EQ(found ? std::optional(Key(*found)) : std::nullopt, row.found) << row.files.front();
+    }
+
+    // A batch walks each tree and lists each folder once, however many
+    // pictures it looks for.
+    FakeFiles files;
+    files.Add("t1/a/b/skin.dds", kRed);
+    files.Add("t1/c/hat.dds", kRed);
+    PictureSearch search({"t1"}, files);
+    for (const std::string record : {"tyre.dds", "glass.tga", "skin.dds"})
+        search.Find("m/car.gmt", record);
+    EXPECT_EQ(files.Walks(), 1);
+    for (const std::string folder : {"m", "t1", "t1/a", "t1/a/b", "t1/c"})
+        EXPECT_EQ(files.Listings(folder), 1) << folder;
+}
+
+// On the disk: a link to a folder is not followed, so a link back up the
+// tree ends no walk and a link to elsewhere brings nothing in; a file
+// through a link is found.
+TEST(PictureSearch, FollowsNoLinkToAFolder)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(PathFromUtf8(dir / "t/a"));
+    std::filesystem::create_directories(PathFromUtf8(dir / "t/z"));
+    std::filesystem::create_directories(PathFromUtf8(dir / "elsewhere"));
+    test::WriteFile(dir / "t/z/skin.dds", kRed);
+    test::WriteFile(dir / "elsewhere/hat.dds", kRed);
+    std::error_code error;
+    std::filesystem::create_directory_symlink(PathFromUtf8(dir / "t"), PathFromUtf8(dir / "t/a/loop"), error);
+    if (!error)
+        std::filesystem::create_directory_symlink(PathFromUtf8(dir / "elsewhere"), PathFromUtf8(dir / "t/b"),
+                                                  error);
+    if (!error)
+        std::filesystem::create_symlink(PathFromUtf8(dir / "elsewhere/hat.dds"),
+                                        PathFromUtf8(dir / "t/z/cap.dds"), error);
+    if (error)
+        GTEST_SKIP() << "no links here: " << error.message();
+
+    PictureSearch search({dir / "t"}, PictureFiles::System());
+    const std::string model = dir / "m/car.gmt";
+    EXPECT_EQ(Key(search.Find(model, "skin.dds").value_or("")), Key(dir / "t/z/skin.dds"));
+    EXPECT_EQ(search.Find(model, "hat.dds"), std::nullopt);
+    EXPECT_EQ(Key(search.Find(model, "cap.dds").value_or("")), Key(dir / "t/z/cap.dds"));
 }
 
 // What a model finds does not depend on the models converted before it: a
@@ -233,7 +336,10 @@ TEST(PictureDelivery, Failures)
     };
     const Row rows[] = {
         {PictureDelivery::BesideAsTga, Format::Lwo, "tyre.dds", "m/car.lwo", "tyre.dds: not found"},
-        {PictureDelivery::Embedded, Format::Gltf, "tyre.dds", "m/car.glb", "tyre.dds: not found"},
+        {PictureDelivery::Embedded, Format::Gltf, "tyre.dds", "m/car.glb",
+         "tyre.dds: not found; its surface keeps its colour"},
+        {PictureDelivery::Embedded, Format::Gltf, "cut.dds", "m/car.glb",
+         "cut.dds: damaged or cut short; its surface keeps its colour"},
         {PictureDelivery::BesideAsPng, Format::Obj, "cut.dds", "m/car.obj", "cut.dds: damaged or cut short"},
         {PictureDelivery::BesideAsTga, Format::Lwo, "a\x01.dds", "m/car.lwo",
          "a\x01.dds: its name cannot name a file beside the object"},
@@ -248,7 +354,8 @@ TEST(PictureDelivery, Failures)
         const Delivered d =
             Deliver(session, row.format, *Textured({row.texture, row.texture}), "m/car.gmt", row.object);
         EXPECT_EQ(d.pictures.warnings, std::vector<std::string>{row.warning}) << row.warning;
-        EXPECT_EQ(d.pictures.notFound, row.warning.ends_with(": not found") ? 1u : 0u) << row.warning;
+        EXPECT_EQ(d.pictures.notFound, row.warning.find(": not found") != std::string::npos ? 1u : 0u)
+            << row.warning;
         EXPECT_EQ(d.pictures.groups.ofGroup, (std::vector<std::size_t>{kNoPicture, kNoPicture}));
         EXPECT_EQ(files.Written(), std::vector<std::string>{});
     }

@@ -27,8 +27,8 @@ def named(objects, model):
 
 
 def pointed_beside(objects, model, scratch):
-    """An image the glTF file only names (textures off, or not found)
-    points beside the model, where a converted model names it, and not into
+    """An image the glTF file only names (with textures off) points beside
+    the model, where a converted model names it, and not into
     the temporary folder."""
     for image in images_of(objects):
         if image.packed_file is None and in_folder(image.filepath, scratch):
@@ -57,7 +57,7 @@ TEXTURES = BoolProperty(
 )
 TEXTURE_FOLDERS = StringProperty(
     name='Texture folders',
-    description="Folders searched for images after the model's own, in order, separated by ';'",
+    description="Folders searched, with every folder below each, for images after the model's own, in order, separated by ';'",
 )
 
 

@@ -22,6 +22,9 @@ public:
     // without -k; and with pictures, those delivered and not found.
     std::string Line(std::size_t models) const;
 
+    // The pictures found nowhere, in every model converted.
+    std::size_t NotFound() const { return notFound_; }
+
 private:
     bool pictures_;
     std::size_t converted_ = 0;

@@ -1,5 +1,6 @@
 // morvane-cli: converts GTR models to LightWave, OBJ or glTF objects from a terminal.
 
+#include "cli/PictureHint.h"
 #include "cli/Report.h"
 #include "cli/Summary.h"
 #include "conversion/BatchPlan.h"
@@ -166,8 +167,8 @@ void DefineOptions(CLI::App& app, GivenOptions& given, Request& request)
         "--textures", given.textures,
         "Deliver each model's pictures with it: TGA files for lwo, PNG files for obj, embedded for gltf");
     app.add_option("--texture-dir", given.textureFolders,
-                   "Also look for pictures in DIR, after the model's folder; give it once for each folder, "
-                   "searched in the order given (implies --textures)")
+                   "Also look for pictures in DIR and every folder below it, after the model's folder; give "
+                   "it once for each folder, searched in the order given (implies --textures)")
         ->option_text("DIR")
         ->allow_extra_args(false);
     // "/models/car.gmt" is a path on every system, never a Windows-style option.
@@ -255,8 +256,9 @@ void WarnOfSharedOutputs(const std::vector<morvane::BatchItem>& batch, morvane::
 }
 
 // Converts the batch, with a report line for each object made (unless
-// quiet), its warnings and each failure, and, for more than one model, a
-// summary in place of the progress counter; returns the exit status.
+// quiet), its warnings and each failure, its hints, and, for more than one
+// model, a summary in place of the progress counter; returns the exit
+// status.
 int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request& request,
                      const morvane::ConsoleSession& console)
 {
@@ -288,6 +290,11 @@ int ConvertAndReport(const std::vector<morvane::BatchItem>& batch, const Request
     // is the usual reason.
     if (refused && request.plan.placement == morvane::Placement::Beside)
         std::cerr << kProgram << ": hint: -o FOLDER writes the objects elsewhere than beside their models.\n";
+    if (summary.NotFound() > 0)
+        std::cerr << kProgram << ": "
+                  << morvane::cli::PictureHint(summary.NotFound(), batch.size(),
+                                               request.options.pictureFolders)
+                  << '\n';
     if (batch.size() > 1)
         std::cerr << kProgram << ": " << summary.Line(batch.size()) << '\n';
     return failures == 0 && !out.Failed() ? 0 : kExitFailed;

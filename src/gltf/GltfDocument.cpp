@@ -121,11 +121,16 @@ void Mesh(JsonWriter& json, const Layout& layout, std::string_view name)
 
 // A material per group; a texture per group with an image file name,
 // numbered in group order. Its image is the embedded picture of the group,
-// listed once, or else its own image named by URI.
+// listed once, or else its own image named by URI. Where pictures travel
+// with the object, a group whose picture did not come has no texture: the
+// file stands alone, and the group keeps its colour.
 void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, const ImageNames& images,
                const GroupPictures* pictures)
 {
     const auto pictureOf = [&](std::size_t g) { return pictures != nullptr ? pictures->Of(g) : nullptr; };
+    const auto textured = [&](std::size_t g) {
+        return !t.GroupTexture[g].empty() && (pictures == nullptr || pictureOf(g) != nullptr);
+    };
     json.Key("materials");
     json.BeginArray();
     std::size_t texture = 0;
@@ -143,7 +148,7 @@ void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, cons
             json.Number(embedded != nullptr ? kWhite : static_cast<double>(component));
         json.Number(kOpaque);
         json.EndArray();
-        if (!t.GroupTexture[g].empty()) {
+        if (textured(g)) {
             json.Key("baseColorTexture");
             json.BeginObject();
             json.Key("index");
@@ -169,7 +174,7 @@ void Materials(JsonWriter& json, const MeshTables& t, const Layout& layout, cons
     std::vector<std::size_t> sources;
     std::vector<std::size_t> imageGroups; // the group whose image each entry is
     for (std::size_t g = 1; g <= t.GroupCount; ++g) {
-        if (t.GroupTexture[g].empty())
+        if (!textured(g))
             continue;
         const std::size_t entry = pictureOf(g) != nullptr ? pictures->ofGroup[g - 1] : kNoPicture;
         if (entry == kNoPicture || listedAt[entry] == kNotListed) {

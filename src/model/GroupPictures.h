@@ -1,7 +1,8 @@
 // The pictures delivered with a model when textures travel with it: what
 // the writers need to embed each group's picture or to name the file it was
 // delivered as (ImageNames::File). A group without a delivered picture is
-// written as if none had been asked for.
+// written as if none had been asked for, except in glTF, whose file then
+// names no picture it does not hold: the group shows its colour.
 #pragma once
 
 #include "image/Image.h"

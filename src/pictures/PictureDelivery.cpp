@@ -16,6 +16,9 @@ namespace {
 constexpr std::string_view kNotFound = "not found";
 constexpr std::string_view kNotAFileName = "its name cannot name a file beside the object";
 constexpr std::string_view kNoFolder = "pictures are not delivered beside standard output";
+// An object that embeds its pictures names no file for a missing one, which
+// a user could add later: it shows the group's colour instead.
+constexpr std::string_view kKeepsColour = "; its surface keeps its colour";
 
 // One model's delivery: each picture once per model, by the file beside the
 // object, or by its source where it is embedded.
@@ -131,6 +134,8 @@ private:
     {
         std::vector<std::string>& warnings = pictures_.warnings;
         std::string warning = CodePageToUtf8(t_.GroupTextureRecord[g]) + ": " + std::string(why);
+        if (!session_.Beside())
+            warning += kKeepsColour;
         if (std::find(warnings.begin(), warnings.end(), warning) != warnings.end())
             return false;
         warnings.push_back(std::move(warning));

@@ -20,6 +20,14 @@ public:
     // the folder cannot be read.
     virtual std::vector<std::string> RegularFiles(const std::string& folder) const = 0;
 
+    // The folders below `folder`, at any depth, by their paths from it with
+    // "/" between names, in no particular order. A walk down a tree that
+    // followed links could come back to where it was, or leave for the
+    // whole disk: no link to a folder is followed, and a folder reached
+    // again under another name (a bind mount, a junction) is left out. A
+    // folder that cannot be read has nothing below it.
+    virtual std::vector<std::string> FoldersBelow(const std::string& folder) const = 0;
+
     // Whether anything, even a dangling link, has the name `path`.
     virtual bool Exists(const std::string& path) const = 0;
 

@@ -56,10 +56,11 @@ std::optional<std::string> PictureSearch::Find(const std::string& modelPath, std
     const std::string name = PictureFileName(record);
     if (name.empty())
         return std::nullopt;
-    std::vector<std::string> folders{FolderPart(modelPath)};
-    folders.insert(folders.end(), folders_.begin(), folders_.end());
+    const std::string modelFolder = FolderPart(modelPath);
     for (const std::string& candidate : Candidates(name)) {
-        for (const std::string& folder : folders) {
+        if (auto found = FindIn(modelFolder, candidate))
+            return found;
+        for (const std::string& folder : Trees()) {
             if (auto found = FindIn(folder, candidate))
                 return found;
         }
@@ -71,6 +72,20 @@ void PictureSearch::Delivering(const std::string& path)
 {
     const std::lock_guard lock(mutex_);
     delivered_.insert(Utf8FromPath(PathFromUtf8(path).lexically_normal()));
+}
+
+const std::vector<std::string>& PictureSearch::Trees()
+{
+    std::call_once(walked_, [this] {
+        for (const std::string& root : folders_) {
+            std::vector<std::string> below = files_.FoldersBelow(root);
+            std::sort(below.begin(), below.end());
+            trees_.push_back(root);
+            for (const std::string& folder : below)
+                trees_.push_back(Joined(root, folder));
+        }
+    });
+    return trees_;
 }
 
 const PictureSearch::Listing& PictureSearch::ListingOf(const std::string& folder)

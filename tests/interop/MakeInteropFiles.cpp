@@ -53,6 +53,8 @@ struct Model {
     GmtModel gmt;
     bool pinned = false;
     bool textured = false;
+    // A texture found nowhere, whose warning is expected.
+    std::string missing;
 };
 
 // The textured triangle's picture: red, green, blue and white quadrants
@@ -121,6 +123,17 @@ GmtModel ManyGroups()
     return m;
 }
 
+// A group whose picture is delivered beside one whose picture is found
+// nowhere: the .glb still stands alone, the missing one in its colour.
+GmtModel PartlyTextured()
+{
+    GmtModel m;
+    m.groups = {StripGroup(3, "painted"), StripGroup(4, "bare")};
+    m.groups[0].textures = {"quadrants.dds"};
+    m.groups[1].textures = {"nowhere.dds"};
+    return m;
+}
+
 GmtModel TexturedTriangle()
 {
     GmtModel m = PinnedTriangle();
@@ -133,14 +146,16 @@ void StandIn(const std::string& folder, const std::string& name)
     WriteFile(folder + "/" + name, kStandInImage);
 }
 
-void Convert(const std::string& gmt, Format format, MeshTables& tables, bool textured)
+void Convert(const std::string& gmt, Format format, MeshTables& tables, const Model& model)
 {
     RandomGenerator random(kSeed);
     PictureSession pictures({}, TraitsOf(format).pictures);
     const ConversionResult result =
-        ConvertFile(gmt, tables, random, {.format = format}, textured ? &pictures : nullptr);
-    if (!result.warnings.empty())
-        throw Failure(result.warnings.front());
+        ConvertFile(gmt, tables, random, {.format = format}, model.textured ? &pictures : nullptr);
+    for (const std::string& warning : result.warnings) {
+        if (model.missing.empty() || !warning.starts_with(model.missing + ": not found"))
+            throw Failure(warning);
+    }
 }
 
 // How each file names a group and its image.
@@ -168,6 +183,8 @@ void Group(JsonWriter& json, const MeshTables& t, std::size_t g, const GroupSpan
         json.String(names.image);
         json.Key("imageName");
         json.String(names.imageName);
+    }
+    if (!names.objImage.empty()) {
         json.Key("objImage");
         json.String(names.objImage);
     }
@@ -240,6 +257,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[2];
     std::vector<Model> models = {{"triangle", PinnedTriangle(), true},
                                  {"textured", TexturedTriangle(), true, true},
+                                 {"partly", PartlyTextured(), false, true, "nowhere.dds"},
                                  {"mixed", MixedGroups()},
                                  {"odd", OddNames()},
                                  {"hostile", HostileNames()},
@@ -262,8 +280,15 @@ int main(int argc, char** argv)
                 WriteFile(gmt, BuildGmt(model.gmt));
             if (model.textured)
                 WriteFile(folder + "/quadrants.tga", QuadrantPicture());
-            Convert(gmt, Format::Obj, *tables, model.textured);
-            Convert(gmt, Format::Gltf, *tables, model.textured);
+            // The stand-in an earlier run left for the missing picture, and
+            // what was made of it, would be found for it.
+            for (const char* extension : {".TGA", ".png"}) {
+                if (!model.missing.empty())
+                    std::filesystem::remove(folder + "/" +
+                                            std::filesystem::path(model.missing).stem().string() + extension);
+            }
+            Convert(gmt, Format::Obj, *tables, model);
+            Convert(gmt, Format::Gltf, *tables, model);
 
             json.BeginObject();
             json.Key("name");
@@ -285,7 +310,11 @@ int main(int argc, char** argv)
                     c = random.Random();
                 Names names{materials[g - 1], {}, {}, {}};
                 const std::string& texture = tables->GroupTexture[g];
-                if (!texture.empty() && model.textured) {
+                if (!texture.empty() && model.textured && tables->GroupTextureRecord[g] == model.missing) {
+                    // OBJ names the file, which a user may add; glTF names none.
+                    names.objImage = objImages.Name(g);
+                    StandIn(folder, names.objImage);
+                } else if (!texture.empty() && model.textured) {
                     names.image = "embedded";
                     names.imageName = images.File(g);
                     names.objImage = objImages.File(g);
