@@ -197,6 +197,25 @@ TEST(Encoding, PngAndTgaReadBackAsThePixels)
     }
 }
 
+// A PNG file may split its image data into chunks of any length, none
+// included: an empty one before the data, as a fuzzer made it, reads as the
+// same pixels, and the sanitizer builds see stb_image copy nothing from it.
+TEST(Decoding, PngWithAnEmptyImageDataChunk)
+{
+    TempDir dir;
+    const ByteVector pixels = MakeFixture(dir, Pixels(Alpha::Blend), "", "a.png");
+    const ByteVector png = ReadFile(dir / "a.png");
+    const std::string_view idat = "IDAT";
+    const auto type = std::search(png.begin(), png.end(), idat.begin(), idat.end());
+    ASSERT_NE(type, png.end());
+    // Length 0, its type, and the CRC-32 of "IDAT".
+    const ByteVector empty{0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    ByteVector split(png.begin(), type - 4);
+    split.insert(split.end(), empty.begin(), empty.end());
+    split.insert(split.end(), type - 4, png.end());
+    EXPECT_TRUE(test::SameBytes(DecodeImage(split).rgba, pixels));
+}
+
 // The TGA files are cut into packets exactly as stb_image_write cut them,
 // which wrote them before: every delivered file stays the same byte for
 // byte. Rows longer than a packet, runs and stretches of every length, and
