@@ -76,6 +76,8 @@ public:
         return true;
     }
 
+    void Remove(const std::string& path) const override { files_.erase(Key(path)); }
+
 private:
     mutable std::map<std::string, ByteVector> files_;
     std::set<std::string> links_;

@@ -30,7 +30,8 @@ FileOutcome ConvertOne(const BatchItem& item, std::size_t position, const BatchO
         outcome.result = ConvertFile(item.path, tables, random,
                                      {.onStage = [&](Stage stage) { writing = stage == Stage::Writing; },
                                       .format = options.format,
-                                      .destination = item.destination},
+                                      .destination = item.destination,
+                                      .position = position},
                                      pictures);
     } catch (const InOutFailure& failure) {
         outcome.failure = failure.what();
@@ -42,6 +43,10 @@ FileOutcome ConvertOne(const BatchItem& item, std::size_t position, const BatchO
     } catch (const std::bad_alloc&) {
         outcome.failure = kOutOfMemory;
     }
+    // A model that failed before it could say which pictures it puts beside
+    // its object puts none, and later models need not wait for it.
+    if (pictures != nullptr)
+        pictures->Declare(position);
     return outcome;
 }
 
@@ -77,6 +82,14 @@ public:
     bool Run(std::vector<Tables>& tables, const std::function<void(std::size_t, const FileOutcome&)>& report,
              std::size_t& failures)
     {
+        // A picture queued wakes a worker waiting for work.
+        if (pictures_ != nullptr) {
+            pictures_->Store().OnTask([this] {
+                const std::lock_guard lock(mutex_);
+                changed_.notify_all();
+            });
+        }
+        const Heard heard{pictures_};
         std::vector<std::jthread> threads;
         threads.reserve(tables.size());
         for (Tables& own : tables) {
@@ -98,6 +111,16 @@ public:
     }
 
 private:
+    // Stops the store's calls into this batch once its workers have ended.
+    struct Heard {
+        PictureSession* pictures;
+        ~Heard()
+        {
+            if (pictures != nullptr)
+                pictures->Store().OnTask({});
+        }
+    };
+
     std::size_t Report(const std::function<void(std::size_t, const FileOutcome&)>& report)
     {
         std::size_t failures = 0;
@@ -126,11 +149,30 @@ private:
         stopped_ = true;
     }
 
+    // Whether a model is left to take, or a model under way may still
+    // queue pictures.
+    bool MoreToCome() const { return (!stopped_ && next_ < items_.size()) || running_ > 0; }
+
+    bool PictureWaits() const { return pictures_ != nullptr && pictures_->Store().HasTask(); }
+
+    // A worker takes the pictures queued before a further model, so that a
+    // model's pictures are shared out and the batch holds the pictures of
+    // no more models than it has workers.
     void Work(MeshTables& tables)
     {
         std::unique_lock lock(mutex_);
-        while (!stopped_ && next_ < items_.size()) {
+        for (;;) {
+            changed_.wait(lock, [&] { return PictureWaits() || !MoreToCome() || TakesModel(); });
+            if (PictureWaits()) {
+                lock.unlock();
+                pictures_->Store().RunTask();
+                lock.lock();
+                continue;
+            }
+            if (!TakesModel())
+                return;
             const std::size_t position = next_++;
+            ++running_;
             // An earlier item with the same object ends first; it was taken
             // before this one, so it is under way or done.
             const std::size_t earlier = items_[position].sharesOutputWith;
@@ -143,11 +185,16 @@ private:
                 if (!outcome.result && !options_.keepGoing)
                     stopped_ = true;
                 outcomes_[position] = std::move(outcome);
+            } else if (pictures_ != nullptr) {
+                pictures_->Declare(position);
             }
+            --running_;
             ended_[position] = true;
             changed_.notify_all();
         }
     }
+
+    bool TakesModel() const { return !stopped_ && next_ < items_.size(); }
 
     const std::vector<BatchItem>& items_;
     const BatchOptions& options_;
@@ -157,6 +204,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0;
+    std::size_t running_ = 0;
     bool stopped_ = false;
 };
 
