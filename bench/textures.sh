@@ -165,7 +165,9 @@ echo "|---|---|---|"
 for program in "${programs[@]}"; do
     for cars in 1 12; do
         batch "$cars"
-        kb=$( (/usr/bin/time -f %M "$program" -q -j "$jobs" --seed 1 --textures --format gltf "$work/batch" >/dev/null) 2>&1)
+        /usr/bin/time -o "$work/peak" -f %M "$program" -q -j "$jobs" --seed 1 --textures --format gltf "$work/batch" \
+            >/dev/null 2>&1
+        kb=$(<"$work/peak")
         echo "| $program | $cars cars, -j $jobs | $((kb / 1024)) MB |"
     done
 done

@@ -77,10 +77,11 @@ public:
     {
     }
 
-    // Starts a worker on each set of tables, as far as threads can be had,
-    // and reports; false when not even one worker started.
-    bool Run(std::vector<Tables>& tables, const std::function<void(std::size_t, const FileOutcome&)>& report,
-             std::size_t& failures)
+    // Starts a worker on each set of tables and `pictureWorkers` more that
+    // take only pictures, as far as threads can be had, and reports; false
+    // when not even one worker with tables started.
+    bool Run(std::vector<Tables>& tables, std::size_t pictureWorkers,
+             const std::function<void(std::size_t, const FileOutcome&)>& report, std::size_t& failures)
     {
         // A picture queued wakes a worker waiting for work.
         if (pictures_ != nullptr) {
@@ -91,16 +92,23 @@ public:
         }
         const Heard heard{pictures_};
         std::vector<std::jthread> threads;
-        threads.reserve(tables.size());
+        threads.reserve(tables.size() + pictureWorkers);
         for (Tables& own : tables) {
             try {
-                threads.emplace_back([this, &own] { Work(*own); });
+                threads.emplace_back([this, &own] { Work(own.get()); });
             } catch (const std::system_error&) {
                 break;
             }
         }
         if (threads.empty())
             return false;
+        for (std::size_t i = 0; i < pictureWorkers; ++i) {
+            try {
+                threads.emplace_back([this] { Work(nullptr); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
         try {
             failures = Report(report);
         } catch (...) {
@@ -157,20 +165,25 @@ private:
 
     // A worker takes the pictures queued before a further model, so that a
     // model's pictures are shared out and the batch holds the pictures of
-    // no more models than it has workers.
-    void Work(MeshTables& tables)
+    // no more models than it has workers. One without tables takes only
+    // pictures.
+    void Work(MeshTables* tables)
     {
         std::unique_lock lock(mutex_);
+        const auto takesModel = [&] { return tables != nullptr && TakesModel(); };
         for (;;) {
-            changed_.wait(lock, [&] { return PictureWaits() || !MoreToCome() || TakesModel(); });
+            changed_.wait(lock, [&] { return PictureWaits() || !MoreToCome() || takesModel(); });
             if (PictureWaits()) {
                 lock.unlock();
                 pictures_->Store().RunTask();
                 lock.lock();
                 continue;
             }
-            if (!TakesModel())
-                return;
+            if (!takesModel()) {
+                if (!MoreToCome())
+                    return;
+                continue;
+            }
             const std::size_t position = next_++;
             ++running_;
             // An earlier item with the same object ends first; it was taken
@@ -180,7 +193,7 @@ private:
                 changed_.wait(lock, [&] { return ended_[earlier]; });
             if (!stopped_) {
                 lock.unlock();
-                FileOutcome outcome = ConvertOne(items_[position], position, options_, tables, pictures_);
+                FileOutcome outcome = ConvertOne(items_[position], position, options_, *tables, pictures_);
                 lock.lock();
                 if (!outcome.result && !options_.keepGoing)
                     stopped_ = true;
@@ -215,8 +228,12 @@ std::size_t RunBatch(const std::vector<BatchItem>& items, const BatchOptions& op
 {
     if (items.empty())
         return 0;
-    // One set of tables per worker, as many as memory gives.
+    // One set of tables per worker that takes models, as many as memory
+    // gives; pictures are work for every worker asked for, even beyond the
+    // models, as one car has many.
     const std::size_t workers = std::clamp<std::size_t>(options.jobs, 1, items.size());
+    const std::size_t pictureWorkers =
+        options.pictures ? std::max<std::size_t>(options.jobs, 1) - workers : 0;
     std::vector<Tables> tables;
     tables.reserve(workers);
     try {
@@ -232,7 +249,8 @@ std::size_t RunBatch(const std::vector<BatchItem>& items, const BatchOptions& op
         pictures.emplace(options.pictureFolders, TraitsOf(options.format).pictures);
     PictureSession* session = pictures ? &*pictures : nullptr;
     std::size_t failures = 0;
-    if (tables.size() > 1 && ParallelBatch(items, options, session).Run(tables, report, failures))
+    if (tables.size() + pictureWorkers > 1 &&
+        ParallelBatch(items, options, session).Run(tables, pictureWorkers, report, failures))
         return failures;
     // One worker needs no threads: the tables live on this one.
     return RunSerial(items, options, *tables.front(), session, report);
