@@ -1,5 +1,6 @@
 #include "pictures/PictureSession.h"
 
+#include "system/FileIdentity.h"
 #include "system/Utf8Paths.h"
 
 #include <utility>
@@ -8,8 +9,14 @@ namespace morvane {
 
 namespace {
 
+// A file beside objects as its folder knows it: by the folder's identity
+// and the name as the folder compares it, so that two spellings of one
+// folder, or on Windows two letter cases of one name, are one file. A
+// folder not there stands as it is spelled.
 std::string ClaimKey(const std::string& path)
 {
+    if (const std::optional<FileIdentity> file = IdentifyByFolder(path))
+        return std::to_string(file->device) + ":" + std::to_string(file->serial) + "/" + file->name;
     return Utf8FromPath(PathFromUtf8(path).lexically_normal());
 }
 
