@@ -1842,8 +1842,8 @@ TEST(CliTextures, TwoCarsInOneFolderTheFirstInBatchOrderDeliversTheSharedName)
                   TexturedCar::PixelsOf(fs::path(dir / row.first).replace_filename("wheel.tga").string()))
             << label;
         EXPECT_NE(run.err.find(std::string("morvane-cli: warning: ") + row.second +
-                               ": wheel.dds: not delivered: out/wheel.TGA is another model's picture "
-                               "of this batch\n"),
+                               ": wheel.dds: not delivered: " + Native("out/wheel.TGA") +
+                               " is another model's picture of this batch\n"),
                   std::string::npos)
             << label << "\n"
             << run.err;

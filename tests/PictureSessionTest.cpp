@@ -354,7 +354,9 @@ TEST(PictureStore, WorkersShareThePictures)
     FakeFiles files;
     std::vector<std::string> sources;
     for (int i = 0; i < 8; ++i) {
-        sources.push_back("p" + std::to_string(i) + ".tga");
+        // Built up in steps: GCC 12 warns of a string's sum here for nothing.
+        sources.emplace_back("p");
+        sources.back() += std::to_string(i) + ".tga";
         files.Add(sources.back(), test::SolidTga(static_cast<std::uint8_t>(i * 30), 0, 0));
     }
     PictureStore store(PictureKind::Tga, files);
