@@ -8,8 +8,8 @@
 # of the car converted in each format against `convert X.dds X.png` and
 # `convert X.dds X.tga` once per picture, and the bytes of the PNG files
 # against ImageMagick's; then the peak memory of a batch of 1 and of 12
-# cars (each its own pictures) and the time of 4 cars with one and with two
-# workers. Delivered pictures are removed before every run: a picture
+# cars (each its own pictures) and the time of 1 and of 4 cars with one and
+# with two workers. Delivered pictures are removed before every run: a picture
 # already beside the object is left alone.
 #
 # With BEFORE=path/to/morvane-cli, that program is timed beside this one
@@ -165,17 +165,26 @@ echo "|---|---|---|"
 for program in "${programs[@]}"; do
     for cars in 1 12; do
         batch "$cars"
-        kb=$( (/usr/bin/time -f %M "$program" -q -j "$jobs" --seed 1 --textures --format gltf "$work/batch" >/dev/null) 2>&1)
+        /usr/bin/time -o "$work/peak" -f %M "$program" -q -j "$jobs" --seed 1 --textures --format gltf "$work/batch" \
+            >/dev/null 2>&1
+        kb=$(<"$work/peak")
         echo "| $program | $cars cars, -j $jobs | $((kb / 1024)) MB |"
     done
 done
-batch 4
 echo
-for program in "${programs[@]}"; do
-    hyperfine --runs "$runs" --prepare "rm -f $work/batch/*/car.glb" --export-json "$work/workers.json" \
-        "$program -q -j 1 --seed 1 --textures --format gltf $work/batch" \
-        "$program -q -j 2 --seed 1 --textures --format gltf $work/batch" >&2
-    python3 -c 'import json, sys
-one, two = (r["mean"] for r in json.load(open(sys.argv[1]))["results"])
-print(f"{sys.argv[2]}: 4 cars, -j 1 {one:.2f} s, -j 2 {two:.2f} s: {one / two:.2f} x")' "$work/workers.json" "$program"
+# One car's pictures are work for every worker, as are a team's cars; the
+# CPU time beside the wall time shows whether the machine gave the second
+# worker a core of its own.
+for cars in 1 4; do
+    batch "$cars"
+    for program in "${programs[@]}"; do
+        hyperfine --runs "$runs" --prepare "rm -f $work/batch/*/car.glb" --export-json "$work/workers.json" \
+            "$program -q -j 1 --seed 1 --textures --format gltf $work/batch" \
+            "$program -q -j 2 --seed 1 --textures --format gltf $work/batch" >&2
+        python3 -c 'import json, sys
+one, two = ((r["mean"], r["user"] + r["system"]) for r in json.load(open(sys.argv[1]))["results"])
+print(f"{sys.argv[2]}: {sys.argv[3]} cars, -j 1 {one[0]:.2f} s (CPU {one[1]:.2f} s), "
+      f"-j 2 {two[0]:.2f} s (CPU {two[1]:.2f} s): {one[0] / two[0]:.2f} x")' \
+            "$work/workers.json" "$program" "$cars"
+    done
 done

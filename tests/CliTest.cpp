@@ -1867,6 +1867,64 @@ TEST(CliTextures, ParallelWorkersWriteTheSameFiles)
     }
 }
 
+// Two cars sent to one folder, each with its own wheel.dds: LWO2's clips
+// keep the model's names, so both want out/wheel.TGA. The first car in
+// batch order puts its picture there whatever -j says, and the other is
+// told. The first car's picture is the larger, so that a second worker
+// would otherwise finish the other car's first.
+TEST(CliTextures, TwoCarsInOneFolderTheFirstInBatchOrderDeliversTheSharedName)
+{
+    TempDir dir;
+    GmtModel m;
+    m.groups.push_back(test::StripGroup(3, "wheel"));
+    m.groups.back().textures = {"wheel.dds"};
+    for (const char* car : {"carA/a.gmt", "carB/b.gmt"}) {
+        fs::create_directories(fs::path(dir / car).parent_path());
+        WriteFile(dir / car, BuildGmt(m));
+    }
+    TexturedCar::MakePicture(dir / "carA", "-size 512x512 gradient:red-navy wheel.tga");
+    TexturedCar::MakePicture(dir / "carB", "-size 4x4 xc:lime wheel.tga");
+    struct Row {
+        const char* jobs;
+        const char* first;
+        const char* second;
+    };
+    for (const Row& row : {Row{"1", "carA/a.gmt", "carB/b.gmt"}, Row{"2", "carA/a.gmt", "carB/b.gmt"},
+                           Row{"2", "carB/b.gmt", "carA/a.gmt"}}) {
+        fs::remove_all(dir / "out");
+        const CliRun run =
+            Cli(dir.Path(), {"-j", row.jobs, "--textures", "-o", "out", row.first, row.second});
+        const std::string label = std::string("-j ") + row.jobs + " " + row.first + " first";
+        EXPECT_EQ(run.status, 0) << label;
+        EXPECT_EQ(TexturedCar::PixelsOf(dir / "out/wheel.TGA"),
+                  TexturedCar::PixelsOf(fs::path(dir / row.first).replace_filename("wheel.tga").string()))
+            << label;
+        EXPECT_NE(run.err.find(std::string("morvane-cli: warning: ") + row.second +
+                               ": wheel.dds: not delivered: " + Native("out/wheel.TGA") +
+                               " is another model's picture of this batch\n"),
+                  std::string::npos)
+            << label << "\n"
+            << run.err;
+        EXPECT_EQ(dir.Names("out"), (std::vector<std::string>{"a.lwo", "b.lwo", "wheel.TGA"})) << label;
+    }
+}
+
+// An object that fails once its model is read (its place is a folder)
+// leaves none of its pictures beside it.
+TEST(CliTextures, AFailedObjectLeavesNoPictures)
+{
+    for (const char* format : {"lwo", "obj"}) {
+        TempDir dir;
+        const TexturedCar car(dir.Path());
+        fs::create_directories(dir / (format == std::string("lwo") ? "car.lwo" : "car.obj"));
+        const CliRun run =
+            Cli(dir.Path(), {"--textures", "--texture-dir", "tex", "--format", format, "car.gmt"});
+        EXPECT_NE(run.status, 0) << format;
+        for (const std::string& name : dir.Names(""))
+            EXPECT_FALSE(name.ends_with(".TGA") || name.ends_with(".png")) << format << " left " << name;
+    }
+}
+
 // The program under test writes the same pictures as the reference build.
 TEST(CliTextures, SamePicturesAsTheReferenceBuild)
 {

@@ -14,9 +14,11 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace morvane {
@@ -52,6 +54,7 @@ public:
 
     std::vector<std::string> RegularFiles(const std::string& folder) const override
     {
+        const std::lock_guard lock(mutex_);
         ++listings_[Key(folder)];
         std::vector<std::string> names;
         for (const auto& [path, bytes] : files_) {
@@ -66,6 +69,7 @@ public:
     // puts them in order.
     std::vector<std::string> FoldersBelow(const std::string& folder) const override
     {
+        const std::lock_guard lock(mutex_);
         ++walks_;
         const std::string root = Key(folder) + "/";
         std::set<std::string> below;
@@ -82,11 +86,13 @@ public:
 
     bool Exists(const std::string& path) const override
     {
+        const std::lock_guard lock(mutex_);
         return files_.contains(Key(path)) || links_.contains(Key(path));
     }
 
     std::unique_ptr<InputChannel> Open(const std::string& path, std::uintmax_t& size) const override
     {
+        const std::lock_guard lock(mutex_);
         ++opens_[Key(path)];
         const ByteVector& bytes = files_.at(Key(path));
         size = bytes.size();
@@ -97,9 +103,16 @@ public:
     {
         if (Exists(path))
             return false;
+        const std::lock_guard lock(mutex_);
         files_[Key(path)] = bytes;
         written_.push_back(Key(path));
         return true;
+    }
+
+    void Remove(const std::string& path) const override
+    {
+        const std::lock_guard lock(mutex_);
+        files_.erase(Key(path));
     }
 
 private:
@@ -109,6 +122,7 @@ private:
     mutable std::map<std::string, int> listings_;
     mutable int walks_ = 0;
     mutable std::vector<std::string> written_;
+    mutable std::mutex mutex_;
 };
 
 // A model whose groups show the textures `textures`, in order.
@@ -128,10 +142,10 @@ struct Delivered {
 };
 
 Delivered Deliver(PictureSession& session, Format format, const MeshTables& t, const std::string& model,
-                  const std::string& object)
+                  const std::string& object, std::size_t position = 0)
 {
     const ImageNames names(t, TraitsOf(format).imageNaming, PictureExtension(session.Kind()));
-    Delivered d{DeliverPictures(session, t, names, model, object), {}};
+    Delivered d{DeliverPictures(session, t, names, model, object, position), {}};
     for (const DeliveredPicture& picture : d.pictures.delivered)
         d.files.push_back(picture.file.empty() ? "" : Key(picture.file));
     return d;
@@ -359,6 +373,122 @@ TEST(PictureDelivery, Failures)
         EXPECT_EQ(d.pictures.groups.ofGroup, (std::vector<std::size_t>{kNoPicture, kNoPicture}));
         EXPECT_EQ(files.Written(), std::vector<std::string>{});
     }
+}
+
+// Two models of a batch whose objects share a folder, each with its own
+// wheel.dds: the TGA files take the model's names, so both want
+// out/wheel.TGA. The first in batch order has it even when the second comes
+// first in time; the second is told, unless its picture is the same file.
+TEST(PictureDelivery, ANameBesideObjectsGoesToTheFirstModelInBatchOrder)
+{
+    const ByteVector kBlue = test::SolidTga(0, 0, 255);
+    for (const bool samePicture : {false, true}) {
+        FakeFiles files;
+        files.Add("a/wheel.dds", kRed);
+        files.Add("b/wheel.dds", kBlue);
+        PictureSession session({}, PictureDelivery::BesideAsTga, files);
+        const auto car = Textured({"wheel.dds"});
+        const std::string second = samePicture ? "a/b.gmt" : "b/b.gmt";
+        Delivered later;
+        std::thread secondInBatch(
+            [&] { later = Deliver(session, Format::Lwo, *car, second, "out/b.lwo", 1); });
+        // The second model has its claim in before the first begins.
+        while (!session.Claimed("out/wheel.TGA"))
+            std::this_thread::yield();
+        const Delivered first = Deliver(session, Format::Lwo, *car, "a/a.gmt", "out/a.lwo", 0);
+        secondInBatch.join();
+
+        EXPECT_EQ(first.files, std::vector<std::string>{"out/wheel.TGA"});
+        EXPECT_EQ(first.pictures.warnings, std::vector<std::string>{});
+        EXPECT_EQ(files.Bytes("out/wheel.TGA"),
+                  *PictureStore(PictureKind::Tga, files).Encoded("a/wheel.dds").bytes);
+        EXPECT_EQ(later.files, std::vector<std::string>{});
+        EXPECT_EQ(later.pictures.warnings,
+                  samePicture ? std::vector<std::string>{}
+                              : std::vector<std::string>{"wheel.dds: not delivered: out/wheel.TGA is another "
+                                                         "model's picture of this batch"});
+        EXPECT_EQ(later.pictures.groups.Of(1) != nullptr, samePicture) << "the object names the same picture";
+    }
+}
+
+// An object that does not go into place takes its pictures with it: those
+// this run put beside it are removed, the user's stay.
+TEST(PictureDelivery, PicturesOfAnObjectThatFailsAreRemoved)
+{
+    FakeFiles files;
+    files.Add("m/skin.dds", kRed);
+    files.Add("m/glass.dds", kRed);
+    files.Add("m/glass.TGA", {'m', 'i', 'n', 'e'});
+    PictureSession session({}, PictureDelivery::BesideAsTga, files);
+    const auto car = Textured({"skin.dds", "glass.dds"});
+    const ImageNames names(*car, TraitsOf(Format::Lwo).imageNaming, ".TGA");
+    {
+        PicturePlan plan(session, *car, names, "m/car.gmt", "m/car.lwo");
+        plan.Gather();
+        EXPECT_FALSE(files.Holds("m/skin.TGA")) << "nothing is put in place before the object is written";
+        plan.PutInPlace();
+        EXPECT_TRUE(files.Holds("m/skin.TGA"));
+    }
+    EXPECT_FALSE(files.Holds("m/skin.TGA"));
+    EXPECT_EQ(files.Bytes("m/glass.TGA"), (ByteVector{'m', 'i', 'n', 'e'}));
+}
+
+// A picture is held while a model wants it; beyond that the store keeps the
+// most recently used up to its budget, and one evicted is read again, to
+// the same bytes.
+TEST(PictureStore, HoldsWhatIsWantedAndCachesUpToItsBudget)
+{
+    FakeFiles files;
+    for (const char* name : {"a.tga", "b.tga", "c.tga"})
+        files.Add(name, kRed);
+    const std::size_t one = PictureStore(PictureKind::Tga, files).Encoded("a.tga").bytes->size();
+    PictureStore store(PictureKind::Tga, files, one);
+    store.Want("a.tga");
+    const EncodedPicture a = store.Encoded("a.tga");
+    store.Encoded("b.tga");
+    store.Encoded("c.tga"); // b goes, the least recently used of those not wanted
+    store.Encoded("a.tga");
+    store.Encoded("c.tga");
+    EXPECT_EQ(files.Opens("a.tga"), 2) << "once to measure, once for the store";
+    EXPECT_EQ(files.Opens("c.tga"), 1);
+    EXPECT_EQ(*store.Encoded("b.tga").bytes, *a.bytes);
+    EXPECT_EQ(files.Opens("b.tga"), 2);
+}
+
+// Workers that want, take, ask for and release the same pictures at once:
+// each is read once, and all see the same bytes.
+TEST(PictureStore, WorkersShareThePictures)
+{
+    FakeFiles files;
+    std::vector<std::string> sources;
+    for (int i = 0; i < 8; ++i) {
+        // Built up in steps: GCC 12 warns of a string's sum here for nothing.
+        sources.emplace_back("p");
+        sources.back() += std::to_string(i) + ".tga";
+        files.Add(sources.back(), test::SolidTga(static_cast<std::uint8_t>(i * 30), 0, 0));
+    }
+    PictureStore store(PictureKind::Tga, files);
+    std::vector<std::vector<ByteVector>> seen(4);
+    std::vector<std::thread> workers;
+    for (std::size_t w = 0; w < seen.size(); ++w) {
+        workers.emplace_back([&, w] {
+            for (const std::string& source : sources)
+                store.Want(source);
+            while (w % 2 == 0 && store.RunTask()) {
+            }
+            for (const std::string& source : sources) {
+                seen[w].push_back(*store.Encoded(source).bytes);
+                store.Release(source);
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    for (std::size_t w = 1; w < seen.size(); ++w)
+        EXPECT_EQ(seen[w], seen[0]);
+    for (const std::string& source : sources)
+        EXPECT_EQ(files.Opens(source), 1) << source;
+    EXPECT_FALSE(store.HasTask());
 }
 
 } // namespace

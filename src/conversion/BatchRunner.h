@@ -16,7 +16,9 @@ namespace morvane {
 struct BatchOptions {
     std::uint64_t seed = 0;
     bool keepGoing = false;
-    std::size_t jobs = 1; // the most workers; never more than files
+    // The most workers; never more than files, unless pictures travel:
+    // one model's pictures are work for every worker.
+    std::size_t jobs = 1;
     Format format = Format::Lwo;
     // Whether each model's pictures travel with it, and the folders they
     // are also looked for in, after the model's own.
@@ -41,9 +43,10 @@ struct FileOutcome {
 // object with an earlier one starts only once that one has ended, so the
 // bytes do not depend on the number of workers. Without keepGoing no item
 // starts after a failure. Runs on fewer workers than asked when no more
-// tables or threads can be had, and never on more than there are items;
-// raises std::bad_alloc when not even one set of tables can be had. The
-// batch's pictures are one session for all its workers. `report`
+// tables or threads can be had, and never on more than there are items
+// but for workers that take only pictures; raises std::bad_alloc when not
+// even one set of tables can be had. The batch's pictures are one session
+// for all its workers, and each picture a task any of them takes. `report`
 // hears every item that was attempted, in batch order, on the calling
 // thread. Returns the number of failures.
 std::size_t RunBatch(const std::vector<BatchItem>& items, const BatchOptions& options,

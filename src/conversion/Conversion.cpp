@@ -25,18 +25,26 @@ void CheckLibraryName(std::string_view name)
 
 // Writes the object of `tables` to `output`, never through a link to
 // `source`, the model it was read from, when that is a file. A glTF object
-// names its node and mesh `name`, the model's. Returns the files put in
-// place, the object first.
+// names its node and mesh `name`, the model's. The pictures of `plan` are
+// gathered once the object's files are open and put in place once it is
+// written, just before it goes into place. Returns the files put in place,
+// the object first.
 std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& random,
                                      const FileCalls& calls, Format format, const std::string& output,
-                                     const InputFile* source, const ImageNames& names,
-                                     const GroupPictures* pictures, std::string_view name)
+                                     const InputFile* source, const ImageNames& names, PicturePlan* plan,
+                                     std::string_view name)
 {
+    const auto gather = [&]() -> const GroupPictures* { return plan ? &plan->Gather().groups : nullptr; };
+    const auto putInPlace = [&] {
+        if (plan)
+            plan->PutInPlace();
+    };
     if (output == kStandardStream) {
         // An OBJ object names its library, a second file.
         if (!TraitsOf(format).toStandardOutput)
             throw InOutFailure(InOutFailure::kInvalidFilename);
         StandardOutput out{std::string(kStandardStream)};
+        const GroupPictures* pictures = gather();
         if (format == Format::Gltf)
             WriteGltfFile(tables, out, random, names, pictures, name);
         else
@@ -53,18 +61,22 @@ std::vector<std::string> WriteObject(const MeshTables& tables, RandomGenerator& 
         // One file cannot hold both: the library would replace the object.
         if (OutputFile::SameTarget(object, materials))
             throw InOutFailure(InOutFailure::kAccessDenied);
+        const GroupPictures* pictures = gather();
         WriteObjFile(tables, object, library);
         WriteMtlFile(tables, materials, random, names, pictures);
+        putInPlace();
         // Both go into place at once, for a failure and an interrupt alike:
         // never a new library beside an earlier object, nor the reverse.
         OutputFile::CommitTogether({&materials, &object});
         return {output, libraryPath};
     }
     OutputFile out(output, calls, source);
+    const GroupPictures* pictures = gather();
     if (format == Format::Gltf)
         WriteGltfFile(tables, out, random, names, pictures, name);
     else
         WriteLwoFile(tables, out, random, names);
+    putInPlace();
     out.Commit();
     return {output};
 }
@@ -127,18 +139,20 @@ ConversionResult ConvertFile(const std::string& path, MeshTables& tables, Random
     // One plan of the image names, which the object and its pictures share.
     const ImageNames names(tables, TraitsOf(options.format).imageNaming,
                            pictures != nullptr ? PictureExtension(pictures->Kind()) : "");
-    ModelPictures delivered;
-    if (pictures != nullptr) {
-        delivered = DeliverPictures(*pictures, tables, names, path,
-                                    result.output == kStandardStream ? std::string() : result.output);
+    std::optional<PicturePlan> plan;
+    if (pictures != nullptr)
+        plan.emplace(*pictures, tables, names, path,
+                     result.output == kStandardStream ? std::string() : result.output, options.position);
+    result.files = WriteObject(tables, random, options.calls, options.format, result.output,
+                               file ? &*file : nullptr, names, plan ? &*plan : nullptr, ModelName(path));
+    if (plan) {
+        plan->Keep();
+        ModelPictures delivered = plan->Take();
         result.pictures = std::move(delivered.delivered);
         result.warnings = std::move(delivered.warnings);
         result.picturesDelivered = result.pictures.size();
         result.picturesNotFound = delivered.notFound;
     }
-    result.files =
-        WriteObject(tables, random, options.calls, options.format, result.output, file ? &*file : nullptr,
-                    names, pictures != nullptr ? &delivered.groups : nullptr, ModelName(path));
     for (const DeliveredPicture& picture : result.pictures) {
         if (!picture.file.empty())
             result.files.push_back(picture.file);

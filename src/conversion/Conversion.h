@@ -58,6 +58,9 @@ struct ConversionOptions {
     const FileCalls& calls = FileCalls::System();
     Format format = Format::Lwo;
     Destination destination = {};
+    // The model's position in its batch: of two models that want one name
+    // for their pictures beside their objects, the first takes it.
+    std::size_t position = 0;
 };
 
 // Converts the GMT file at `path` to the object `options.destination` names.
@@ -70,7 +73,9 @@ struct ConversionOptions {
 // library are both complete before the library goes into place, then the
 // object. Folders are made, when asked, only once the model has been read.
 // With `pictures`, the batch's, the model's pictures travel with it
-// (pictures/PictureDelivery.h), in place before the object.
+// (pictures/PictureDelivery.h): put in place once the object is written to
+// its temporaries, just before it goes into place, and removed again when
+// it fails to.
 ConversionResult ConvertFile(const std::string& path, MeshTables& tables, RandomGenerator& random,
                              const ConversionOptions& options = {}, PictureSession* pictures = nullptr);
 

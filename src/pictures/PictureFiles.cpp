@@ -94,6 +94,12 @@ public:
         out.Put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         return out.CommitUnlessPresent();
     }
+
+    void Remove(const std::string& path) const override
+    {
+        std::error_code error;
+        std::filesystem::remove(PathFromUtf8(path), error);
+    }
 };
 
 } // namespace

@@ -39,6 +39,11 @@ public:
     // and the result is false.
     virtual bool PutUnlessPresent(const std::string& path, const std::vector<std::uint8_t>& bytes) const = 0;
 
+    // Removes the file at `path` that PutUnlessPresent() put in place, as
+    // far as it can: what is left of a failed conversion is no failure of
+    // its own.
+    virtual void Remove(const std::string& path) const = 0;
+
     // The system's files, through the system layer's channels.
     static const PictureFiles& System();
 };

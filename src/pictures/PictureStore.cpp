@@ -5,6 +5,7 @@
 #include "image/PictureHeader.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace morvane {
 
@@ -47,27 +48,150 @@ EncodedPicture Encode(const std::string& source, PictureKind kind, const Picture
     return picture;
 }
 
+std::size_t SizeOf(const EncodedPicture& picture)
+{
+    return (picture.bytes ? picture.bytes->size() : 0) + picture.failure.size();
+}
+
 } // namespace
 
-PictureStore::PictureStore(PictureKind kind, const PictureFiles& files) : kind_(kind), files_(files) {}
+PictureStore::PictureStore(PictureKind kind, const PictureFiles& files, std::size_t cacheBytes)
+    : kind_(kind), files_(files), cacheBytes_(cacheBytes)
+{
+}
+
+void PictureStore::Want(const std::string& source)
+{
+    std::unique_lock lock(mutex_);
+    const auto [entry, added] = entries_.try_emplace(source);
+    ++entry->second.wanted;
+    Uncache(entry->second);
+    if (!added)
+        return;
+    queue_.push_back(source);
+    const std::function<void()> heard = heard_;
+    lock.unlock();
+    if (heard)
+        heard();
+}
+
+void PictureStore::Release(const std::string& source)
+{
+    const std::lock_guard lock(mutex_);
+    const auto entry = entries_.find(source);
+    if (entry == entries_.end() || entry->second.wanted == 0 || --entry->second.wanted > 0)
+        return;
+    switch (entry->second.state) {
+    case State::Queued:
+        // Wanted no more before any worker took it.
+        queue_.erase(std::find(queue_.begin(), queue_.end(), source));
+        entries_.erase(entry);
+        break;
+    case State::Encoding:
+        break; // cached by its worker once ready
+    case State::Ready:
+        Cache(entry);
+        break;
+    }
+}
 
 EncodedPicture PictureStore::Encoded(const std::string& source)
 {
-    std::promise<EncodedPicture> promise;
-    std::shared_future<EncodedPicture> picture;
-    {
-        const std::lock_guard lock(mutex_);
-        const auto [entry, added] = pictures_.try_emplace(source);
-        if (added)
-            entry->second = promise.get_future().share();
-        else
-            picture = entry->second;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        auto entry = entries_.find(source);
+        if (entry == entries_.end()) {
+            entry = entries_.try_emplace(source).first;
+            entry->second.state = State::Encoding;
+            return EncodeHere(entry, lock);
+        }
+        switch (entry->second.state) {
+        case State::Queued:
+            queue_.erase(std::find(queue_.begin(), queue_.end(), source));
+            entry->second.state = State::Encoding;
+            return EncodeHere(entry, lock);
+        case State::Encoding:
+            if (!RunQueued(lock))
+                ready_.wait(lock);
+            break;
+        case State::Ready:
+            if (entry->second.inCache)
+                cached_.splice(cached_.begin(), cached_, entry->second.cached);
+            return entry->second.picture;
+        }
     }
-    if (picture.valid())
-        return picture.get();
-    EncodedPicture encoded = Encode(source, kind_, files_);
-    promise.set_value(encoded);
-    return encoded;
+}
+
+bool PictureStore::HasTask()
+{
+    const std::lock_guard lock(mutex_);
+    return !queue_.empty();
+}
+
+bool PictureStore::RunTask()
+{
+    std::unique_lock lock(mutex_);
+    return RunQueued(lock);
+}
+
+void PictureStore::OnTask(std::function<void()> heard)
+{
+    const std::lock_guard lock(mutex_);
+    heard_ = std::move(heard);
+}
+
+bool PictureStore::RunQueued(std::unique_lock<std::mutex>& lock)
+{
+    if (queue_.empty())
+        return false;
+    const auto entry = entries_.find(queue_.front());
+    queue_.pop_front();
+    entry->second.state = State::Encoding;
+    EncodeHere(entry, lock);
+    return true;
+}
+
+// Encodes the entry's picture without the lock, which is held again on
+// return; the entry stays, as no other worker removes one being encoded.
+EncodedPicture PictureStore::EncodeHere(Entries::iterator entry, std::unique_lock<std::mutex>& lock)
+{
+    lock.unlock();
+    EncodedPicture picture = Encode(entry->first, kind_, files_);
+    lock.lock();
+    entry->second.picture = picture;
+    entry->second.state = State::Ready;
+    if (entry->second.wanted == 0)
+        Cache(entry);
+    ready_.notify_all();
+    return picture;
+}
+
+// Puts a ready entry no model wants first in the cache, and evicts the
+// least recently used beyond the budget, this one last of all.
+void PictureStore::Cache(Entries::iterator entry)
+{
+    Entry& e = entry->second;
+    if (!e.inCache) {
+        cached_.push_front(entry->first);
+        e.cached = cached_.begin();
+        e.inCache = true;
+        cachedBytes_ += SizeOf(e.picture);
+    }
+    while (cachedBytes_ > cacheBytes_ && !cached_.empty()) {
+        const auto oldest = entries_.find(cached_.back());
+        cachedBytes_ -= SizeOf(oldest->second.picture);
+        cached_.pop_back();
+        entries_.erase(oldest);
+    }
+}
+
+void PictureStore::Uncache(Entry& entry)
+{
+    if (!entry.inCache)
+        return;
+    cachedBytes_ -= SizeOf(entry.picture);
+    cached_.erase(entry.cached);
+    entry.inCache = false;
 }
 
 } // namespace morvane
