@@ -1909,6 +1909,51 @@ TEST(CliTextures, TwoCarsInOneFolderTheFirstInBatchOrderDeliversTheSharedName)
     }
 }
 
+// The same two cars in OBJ, whose image names are ours: each car shows its
+// own wheel, the first in batch order under wheel.png, the other under
+// wheel_2.png, which its library names. The same command again finds both
+// files there and names them as they are, making no third.
+TEST(CliTextures, TwoObjCarsInOneFolderEachDeliverTheirOwnPicture)
+{
+    TempDir dir;
+    GmtModel m;
+    m.groups.push_back(test::StripGroup(3, "wheel"));
+    m.groups.back().textures = {"wheel.dds"};
+    for (const char* car : {"carA/a.gmt", "carB/b.gmt"}) {
+        fs::create_directories(fs::path(dir / car).parent_path());
+        WriteFile(dir / car, BuildGmt(m));
+    }
+    TexturedCar::MakePicture(dir / "carA", "-size 512x512 gradient:red-navy wheel.tga");
+    TexturedCar::MakePicture(dir / "carB", "-size 4x4 xc:lime wheel.tga");
+    struct Row {
+        const char* jobs;
+        const char* first;
+        const char* second;
+    };
+    for (const Row& row : {Row{"1", "carA/a.gmt", "carB/b.gmt"}, Row{"2", "carA/a.gmt", "carB/b.gmt"},
+                           Row{"2", "carB/b.gmt", "carA/a.gmt"}}) {
+        fs::remove_all(dir / "out");
+        const std::string label = std::string("-j ") + row.jobs + " " + row.first + " first";
+        for (int round = 0; round < 2; ++round) {
+            const CliRun run = Cli(dir.Path(), {"-j", row.jobs, "--textures", "--format", "obj", "-o", "out",
+                                                "--seed", "1", row.first, row.second});
+            EXPECT_EQ(run.status, 0) << label;
+            EXPECT_EQ(run.err.find("warning"), std::string::npos) << label << "\n" << run.err;
+        }
+        const auto pictureOf = [&](const char* model) {
+            return TexturedCar::PixelsOf(fs::path(dir / model).replace_filename("wheel.tga").string());
+        };
+        EXPECT_EQ(TexturedCar::PixelsOf(dir / "out/wheel.png"), pictureOf(row.first)) << label;
+        EXPECT_EQ(TexturedCar::PixelsOf(dir / "out/wheel_2.png"), pictureOf(row.second)) << label;
+        const std::string second = fs::path(row.second).stem().string();
+        EXPECT_NE(Slurp(dir / ("out/" + second + ".mtl")).find("map_Kd wheel_2.png\n"), std::string::npos)
+            << label;
+        EXPECT_EQ(dir.Names("out"),
+                  (std::vector<std::string>{"a.mtl", "a.obj", "b.mtl", "b.obj", "wheel.png", "wheel_2.png"}))
+            << label;
+    }
+}
+
 // An object that fails once its model is read (its place is a folder)
 // leaves none of its pictures beside it.
 TEST(CliTextures, AFailedObjectLeavesNoPictures)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace morvane {
@@ -21,6 +22,11 @@ struct GroupPicture {
     // The picture as PNG, for the formats that embed it; may be empty.
     std::shared_ptr<const std::vector<std::uint8_t>> png;
     Transparency transparency = Transparency::Opaque;
+    // The name of the file beside the object, for the formats that name it:
+    // the image's file name (ImageNames::File), or that name with a suffix
+    // where an earlier model of the batch delivered another picture under
+    // it to the same folder.
+    std::string file;
 };
 
 struct GroupPictures {

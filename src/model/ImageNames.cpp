@@ -15,13 +15,6 @@ constexpr char kStandIn = '_';
 // Folders on every system, and a drive on Windows.
 constexpr std::string_view kSeparators = "/\\:";
 
-std::string Suffixed(const std::string& name, std::size_t n, bool beforeExtension)
-{
-    const std::size_t dot = name.rfind('.');
-    const std::size_t at = beforeExtension && dot != std::string::npos && dot > 0 ? dot : name.size();
-    return name.substr(0, at) + kStandIn + std::to_string(n) + name.substr(at);
-}
-
 // A name that stays in the object's folder and is a name there.
 bool IsPlainFileName(std::string_view name)
 {
@@ -105,6 +98,13 @@ std::string ImageFileName(std::string_view name)
             c = kStandIn;
     }
     return file;
+}
+
+std::string Suffixed(const std::string& name, std::size_t n, bool beforeExtension)
+{
+    const std::size_t dot = name.rfind('.');
+    const std::size_t at = beforeExtension && dot != std::string::npos && dot > 0 ? dot : name.size();
+    return name.substr(0, at) + kStandIn + std::to_string(n) + name.substr(at);
 }
 
 std::vector<std::string> DistinctNames(const std::vector<std::string>& keys,

@@ -58,6 +58,10 @@ bool HoldsFolderPart(std::string_view name);
 // The bytes stay the model's code page and their number is kept.
 std::string ImageFileName(std::string_view name);
 
+// `name` with the suffix "_N", before a final extension ".xyz" where
+// `beforeExtension`: "wheel_2.png".
+std::string Suffixed(const std::string& name, std::size_t n, bool beforeExtension);
+
 // `names[i]` for each i, except that a name already given to another key
 // gets a suffix "_2", "_3", ... (before a final extension ".xyz" where
 // `beforeExtension`), so that keys that differ keep names that differ, and

@@ -170,9 +170,9 @@ void WriteMtlFile(const MeshTables& t, OutputChannel& out, RandomGenerator& rand
         }
         // Readers multiply the picture by Kd: white shows it as it is.
         PutNumbers(out, "Kd", {kWhite, kWhite, kWhite});
-        PutLine(out, "map_Kd", ObjImageReference(images.File(g)));
+        PutLine(out, "map_Kd", ObjImageReference(picture->file));
         if (picture->transparency != Transparency::Opaque)
-            PutLine(out, "map_d", ObjImageReference(images.File(g)));
+            PutLine(out, "map_d", ObjImageReference(picture->file));
     }
 }
 

@@ -62,18 +62,19 @@ void PicturePlan::PlanBeside(std::size_t position)
         Beside& beside = beside_[file];
         beside.source = session_.Find(modelPath_, t_.GroupTextureRecord[g]);
         beside.target = PathBeside(objectPath_, file);
-        if (session_.Files().Exists(beside.target) && !session_.Claimed(beside.target))
-            beside.fate = Fate::Users;
-        else if (beside.source) {
+        if (beside.source) {
             claims.push_back({beside.target, *beside.source});
             claimed.push_back(&beside);
-        }
+        } else if (session_.Files().Exists(beside.target))
+            beside.fate = Fate::Users;
     }
     const std::vector<BesideClaim> fates = session_.Claim(position, claims);
     for (std::size_t i = 0; i < fates.size(); ++i) {
         Beside& beside = *claimed[i];
+        beside.target = claims[i].target;
         beside.fate = fates[i] == BesideClaim::Own      ? Fate::Own
                       : fates[i] == BesideClaim::Shared ? Fate::Shared
+                      : fates[i] == BesideClaim::Users  ? Fate::Users
                                                         : Fate::Taken;
         if (beside.fate == Fate::Own)
             session_.Delivering(beside.target);
@@ -158,7 +159,9 @@ void PicturePlan::GatherBeside(std::size_t g)
     switch (beside.fate) {
     case Fate::Users: {
         const bool known = beside.source && session_.Delivery() == PictureDelivery::BesideAsPng;
-        Add(g, file, {nullptr, known ? session_.Picture(*beside.source).transparency : Transparency::Opaque});
+        Add(g, file,
+            {nullptr, known ? session_.Picture(*beside.source).transparency : Transparency::Opaque,
+             FileNameOf(beside.target)});
         return;
     }
     case Fate::NotFound:
@@ -177,7 +180,7 @@ void PicturePlan::GatherBeside(std::size_t g)
         return;
     if (beside.fate == Fate::Own)
         pending_.push_back({*beside.source, beside.target, picture.bytes});
-    Add(g, file, {nullptr, picture.transparency});
+    Add(g, file, {nullptr, picture.transparency, FileNameOf(beside.target)});
 }
 
 void PicturePlan::GatherEmbedded(std::size_t g)
@@ -194,7 +197,7 @@ void PicturePlan::GatherEmbedded(std::size_t g)
     if (!Decoded(g, picture))
         return;
     pictures_.delivered.push_back({*source, {}});
-    Add(g, *source, {picture.bytes, picture.transparency});
+    Add(g, *source, {picture.bytes, picture.transparency, {}});
 }
 
 bool PicturePlan::Decoded(std::size_t g, const EncodedPicture& picture)

@@ -5,8 +5,10 @@
 // beside the object is the user's: it is left as it is, not even read, and
 // the object names it. Where models of a batch want one name beside their
 // objects, the first in batch order puts its picture there: a later model
-// with the same picture names it, one with another picture is told that
-// its picture was not delivered.
+// with the same picture names it. One with another picture delivers it
+// under the name with a suffix ("wheel_2.png") where the names are ours, as
+// OBJ's; where they are the model's, as LWO2's clips, it is told that its
+// picture was not delivered.
 #pragma once
 
 #include "model/GroupPictures.h"

@@ -1,5 +1,6 @@
 #include "pictures/PictureSession.h"
 
+#include "model/ImageNames.h"
 #include "system/FileIdentity.h"
 #include "system/Utf8Paths.h"
 
@@ -30,26 +31,57 @@ PictureSession::PictureSession(std::vector<std::string> folders, PictureDelivery
 {
 }
 
-std::vector<BesideClaim> PictureSession::Claim(std::size_t position, const std::vector<BesideFile>& files)
+std::vector<BesideClaim> PictureSession::Claim(std::size_t position, std::vector<BesideFile>& files)
 {
     std::unique_lock lock(mutex_);
-    for (const BesideFile& file : files) {
-        const auto [claim, added] =
-            claims_.try_emplace(ClaimKey(file.target), Claimant{position, file.source});
-        if (!added && position < claim->second.position)
-            claim->second = {position, file.source};
-    }
-    DeclareLocked(position);
+    for (const BesideFile& file : files)
+        Propose(position, ClaimKey(file.target), file.source);
     declared_.wait(lock, [&] { return horizon_ >= position; });
+    // Every earlier model has settled its names, and no later one settles
+    // any until this one has declared: a suffix taken here is in batch order.
     std::vector<BesideClaim> claims;
-    for (const BesideFile& file : files) {
-        const Claimant& first = claims_.at(ClaimKey(file.target));
-        if (first.position == position)
-            claims.push_back(BesideClaim::Own);
-        else
-            claims.push_back(first.source == file.source ? BesideClaim::Shared : BesideClaim::Taken);
-    }
+    for (BesideFile& file : files)
+        claims.push_back(ClaimLocked(position, file));
+    DeclareLocked(position);
     return claims;
+}
+
+void PictureSession::Propose(std::size_t position, const std::string& key, const std::string& source)
+{
+    const auto [claim, added] = claims_.try_emplace(key, Claimant{position, source});
+    if (!added && position < claim->second.position)
+        claim->second = {position, source};
+}
+
+BesideClaim PictureSession::ClaimLocked(std::size_t position, BesideFile& file)
+{
+    // No model of the batch puts a file where this one is the first to
+    // claim it, so a file there is the user's (an earlier run's, say).
+    const Claimant& first = claims_.at(ClaimKey(file.target));
+    if (first.position == position)
+        return files_.Exists(file.target) ? BesideClaim::Users : BesideClaim::Own;
+    if (first.source == file.source)
+        return BesideClaim::Shared;
+    if (delivery_ != PictureDelivery::BesideAsPng)
+        return BesideClaim::Taken;
+    const std::string name = FileNameOf(file.target);
+    for (std::size_t n = 2;; ++n) {
+        const std::string target = PathBeside(file.target, Suffixed(name, n, true));
+        const std::string key = ClaimKey(target);
+        const auto claimed = claims_.find(key);
+        // A name an earlier model holds, or this one for another of its
+        // pictures (all of them proposed already).
+        if (claimed != claims_.end() && claimed->second.position <= position) {
+            if (claimed->second.position < position && claimed->second.source == file.source) {
+                file.target = target;
+                return BesideClaim::Shared;
+            }
+            continue;
+        }
+        file.target = target;
+        Propose(position, key, file.source);
+        return files_.Exists(target) ? BesideClaim::Users : BesideClaim::Own;
+    }
 }
 
 void PictureSession::Declare(std::size_t position)

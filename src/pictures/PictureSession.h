@@ -31,8 +31,9 @@ struct BesideFile {
 
 // What the batch's order makes of such a file: this model puts it in
 // place; an earlier model puts the same picture there, which this one
-// names; or an earlier model puts another picture under that name.
-enum class BesideClaim { Own, Shared, Taken };
+// names; an earlier model puts another picture under that name; or, under
+// a name with a suffix, the user's file is there already.
+enum class BesideClaim { Own, Shared, Taken, Users };
 
 class PictureSession {
 public:
@@ -60,8 +61,12 @@ public:
     // beside its object, then waits until every earlier model has declared
     // its own, and tells what becomes of each. The first in batch order
     // takes a name, whatever the order in time, so the number of workers
-    // never changes which picture a name holds.
-    std::vector<BesideClaim> Claim(std::size_t position, const std::vector<BesideFile>& files);
+    // never changes which picture a name holds. Where the names are ours
+    // (OBJ's, not the LWO2 clips' names, which are the model's), a file whose
+    // name an earlier model holds for another picture moves to the first
+    // free name with a suffix ("wheel_2.png") instead of being Taken, and
+    // its target in `files` says where.
+    std::vector<BesideClaim> Claim(std::size_t position, std::vector<BesideFile>& files);
     // Declares that the model at `position` puts no file beside its object,
     // or no more than it has declared.
     void Declare(std::size_t position);
@@ -78,6 +83,8 @@ private:
     };
 
     void DeclareLocked(std::size_t position);
+    void Propose(std::size_t position, const std::string& key, const std::string& source);
+    BesideClaim ClaimLocked(std::size_t position, BesideFile& file);
 
     PictureDelivery delivery_;
     const PictureFiles& files_;
