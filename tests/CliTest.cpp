@@ -1867,14 +1867,11 @@ TEST(CliTextures, ParallelWorkersWriteTheSameFiles)
     }
 }
 
-// Two cars sent to one folder, each with its own wheel.dds: LWO2's clips
-// keep the model's names, so both want out/wheel.TGA. The first car in
-// batch order puts its picture there whatever -j says, and the other is
-// told. The first car's picture is the larger, so that a second worker
-// would otherwise finish the other car's first.
-TEST(CliTextures, TwoCarsInOneFolderTheFirstInBatchOrderDeliversTheSharedName)
+// Two cars, each in its own folder with its own wheel.dds under one group
+// that names it. carA's picture is the larger, so that a second worker
+// would otherwise finish carB's first.
+void MakeTwoCarsWithOwnWheels(const TempDir& dir)
 {
-    TempDir dir;
     GmtModel m;
     m.groups.push_back(test::StripGroup(3, "wheel"));
     m.groups.back().textures = {"wheel.dds"};
@@ -1884,13 +1881,27 @@ TEST(CliTextures, TwoCarsInOneFolderTheFirstInBatchOrderDeliversTheSharedName)
     }
     TexturedCar::MakePicture(dir / "carA", "-size 512x512 gradient:red-navy wheel.tga");
     TexturedCar::MakePicture(dir / "carB", "-size 4x4 xc:lime wheel.tga");
-    struct Row {
-        const char* jobs;
-        const char* first;
-        const char* second;
-    };
-    for (const Row& row : {Row{"1", "carA/a.gmt", "carB/b.gmt"}, Row{"2", "carA/a.gmt", "carB/b.gmt"},
-                           Row{"2", "carB/b.gmt", "carA/a.gmt"}}) {
+}
+
+// The workers and the cars' batch order of a run.
+struct CarOrder {
+    const char* jobs;
+    const char* first;
+    const char* second;
+};
+
+const CarOrder kCarOrders[] = {
+    {"1", "carA/a.gmt", "carB/b.gmt"}, {"2", "carA/a.gmt", "carB/b.gmt"}, {"2", "carB/b.gmt", "carA/a.gmt"}};
+
+// Two cars sent to one folder, each with its own wheel.dds: LWO2's clips
+// keep the model's names, so both want out/wheel.TGA. The first car in
+// batch order puts its picture there whatever -j says, and the other is
+// told.
+TEST(CliTextures, TwoCarsInOneFolderTheFirstInBatchOrderDeliversTheSharedName)
+{
+    TempDir dir;
+    MakeTwoCarsWithOwnWheels(dir);
+    for (const CarOrder& row : kCarOrders) {
         fs::remove_all(dir / "out");
         const CliRun run =
             Cli(dir.Path(), {"-j", row.jobs, "--textures", "-o", "out", row.first, row.second});
@@ -1916,22 +1927,8 @@ TEST(CliTextures, TwoCarsInOneFolderTheFirstInBatchOrderDeliversTheSharedName)
 TEST(CliTextures, TwoObjCarsInOneFolderEachDeliverTheirOwnPicture)
 {
     TempDir dir;
-    GmtModel m;
-    m.groups.push_back(test::StripGroup(3, "wheel"));
-    m.groups.back().textures = {"wheel.dds"};
-    for (const char* car : {"carA/a.gmt", "carB/b.gmt"}) {
-        fs::create_directories(fs::path(dir / car).parent_path());
-        WriteFile(dir / car, BuildGmt(m));
-    }
-    TexturedCar::MakePicture(dir / "carA", "-size 512x512 gradient:red-navy wheel.tga");
-    TexturedCar::MakePicture(dir / "carB", "-size 4x4 xc:lime wheel.tga");
-    struct Row {
-        const char* jobs;
-        const char* first;
-        const char* second;
-    };
-    for (const Row& row : {Row{"1", "carA/a.gmt", "carB/b.gmt"}, Row{"2", "carA/a.gmt", "carB/b.gmt"},
-                           Row{"2", "carB/b.gmt", "carA/a.gmt"}}) {
+    MakeTwoCarsWithOwnWheels(dir);
+    for (const CarOrder& row : kCarOrders) {
         fs::remove_all(dir / "out");
         const std::string label = std::string("-j ") + row.jobs + " " + row.first + " first";
         for (int round = 0; round < 2; ++round) {

@@ -153,18 +153,31 @@ Delivered Deliver(PictureSession& session, Format format, const MeshTables& t, c
 
 const ByteVector kRed = test::SolidTga(255, 0, 0);
 
+// The files of a search for `record` from the model m/car.gmt, with the
+// texture folders t1 and t2, and the file it finds.
+struct SearchCase {
+    std::vector<std::string> files;
+    std::string record;
+    std::optional<std::string> found;
+};
+
+void ExpectFound(const SearchCase& c, const std::string& label)
+{
+    FakeFiles files;
+    for (const std::string& file : c.files)
+        files.Add(file, kRed);
+    PictureSearch search({"t1", "t2"}, files);
+    const std::optional<std::string> found = search.Find("m/car.gmt", c.record);
+    EXPECT_EQ(found ? std::optional(Key(*found)) : std::nullopt, c.found) << label;
+}
+
 // The model's folder first, then each texture folder in order; the name in
 // any folder before another extension of its stem in the model's own; any
 // letter case, the exact spelling first and then in sorted order; only the
 // name's last component.
 TEST(PictureSearch, FindsThePictureARecordNames)
 {
-    struct Row {
-        std::vector<std::string> files;
-        std::string record;
-        std::optional<std::string> found;
-    };
-    const Row rows[] = {
+    const SearchCase rows[] = {
         {{"m/skin.dds", "t1/skin.dds"}, "skin.dds", "m/skin.dds"},
         {{"t2/skin.dds", "t1/skin.dds"}, "skin.dds", "t1/skin.dds"},
         {{"t2/SKIN.DDS"}, "skin.dds", "t2/SKIN.DDS"},
@@ -182,14 +195,8 @@ TEST(PictureSearch, FindsThePictureARecordNames)
         {{"m/skin.dds"}, "skin.jpg", "m/skin.dds"},
         {{"m/skin.dds"}, "hat.dds", std::nullopt},
     };
-    for (const Row& row : rows) {
-        FakeFiles files;
-        for (const std::string& file : row.files)
-            files.Add(file, kRed);
-        PictureSearch search({"t1", "t2"}, files);
-        const std::optional<std::string> found = search.Find("m/car.gmt", row.record);
-        EXPECT_EQ(found ? std::optional(Key(*found)) : std::nullopt, row.found) << row.record;
-    }
+    for (const SearchCase& row : rows)
+        ExpectFound(row, row.record);
 
     // A dangling link is no picture.
     FakeFiles files;
@@ -204,12 +211,7 @@ TEST(PictureSearch, FindsThePictureARecordNames)
 // of its stem.
 TEST(PictureSearch, LooksBelowEachTextureFolderInPathOrder)
 {
-    struct Row {
-        std::vector<std::string> files;
-        std::string record;
-        std::optional<std::string> found;
-    };
-    const Row rows[] = {
+    const SearchCase rows[] = {
         {{"t1/a/skin.dds", "t1/skin.dds"}, "skin.dds", "t1/skin.dds"},
         {{"t1/b/skin.dds", "t1/a/skin.dds"}, "skin.dds", "t1/a/skin.dds"},
         {{"t1/b/skin.dds", "t1/a/b/skin.dds"}, "skin.dds", "t1/a/b/skin.dds"},
@@ -221,14 +223,8 @@ TEST(PictureSearch, LooksBelowEachTextureFolderInPathOrder)
         {{"t1/a/skin.dds", "t2/x/skin.tga"}, "skin.tga", "t2/x/skin.tga"},
         {{"m/sub/skin.dds"}, "skin.dds", std::nullopt},
     };
-    for (const Row& row : rows) {
-        FakeFiles files;
-        for (const std::string& file : row.files)
-            files.Add(file, kRed);
-        PictureSearch search({"t1", "t2"}, files);
-        const std::optional<std::string> found = search.Find("m/car.gmt", row.record);
-        EXPECT_EQ(found ? std::optional(Key(*found)) : std::nullopt, row.found) << row.files.front();
-    }
+    for (const SearchCase& row : rows)
+        ExpectFound(row, row.files.front());
 
     // A batch walks each tree and lists each folder once, however many
     // pictures it looks for.
