@@ -7,6 +7,7 @@
 #include "image/WrittenChannels.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace morvane {
 
@@ -33,67 +34,84 @@ void PutLittleEndian16(std::uint8_t* at, std::uint32_t value)
     at[1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-// One row's pixels, each as one number of its written channels, so that a
-// run is found by comparing numbers.
-void Keys(const std::uint8_t* row, std::uint32_t width, std::size_t channels,
-          std::vector<std::uint32_t>& keys)
+// A pixel's written channels as one number, so that a run is found by
+// comparing numbers.
+template <std::size_t Channels> std::uint32_t Key(const std::uint8_t* pixel)
 {
-    for (std::uint32_t x = 0; x < width; ++x, row += kRgbaChannels) {
-        std::uint32_t key = 0;
-        for (std::size_t c = 0; c < channels; ++c)
-            key |= std::uint32_t{row[c]} << (8 * c);
-        keys[x] = key;
-    }
+    std::uint32_t key;
+    std::memcpy(&key, pixel, sizeof key);
+    if constexpr (Channels == kOpaqueChannels)
+        key &= 0x00FFFFFF;
+    return key;
 }
 
-// Blue, green, red, then alpha if written.
-std::uint8_t* PutPixel(const std::uint8_t* pixel, std::size_t channels, std::uint8_t* out)
+// Blue, green, red, then alpha if written. Four bytes are stored either
+// way; for three channels the fourth is overwritten by what follows, or
+// lies past the end of the file in room kept for it.
+template <std::size_t Channels> std::uint8_t* PutPixel(const std::uint8_t* pixel, std::uint8_t* out)
 {
-    *out++ = pixel[2];
-    *out++ = pixel[1];
-    *out++ = pixel[0];
-    if (channels == kRgbaChannels)
-        *out++ = pixel[kAlphaChannel];
-    return out;
+    std::uint32_t value;
+    std::memcpy(&value, pixel, sizeof value);
+    // Red and blue trade places, in either byte order of the machine.
+    std::uint8_t swapped[kRgbaChannels];
+    std::memcpy(swapped, &value, sizeof value);
+    std::swap(swapped[0], swapped[2]);
+    std::memcpy(out, swapped, sizeof swapped);
+    return out + Channels;
 }
 
 // A row as packets: a run of one pixel repeated, or a stretch of pixels as
 // they are, each up to 128 pixels and never across rows. A stretch ends
 // where a pixel equals the one two before it, where stb_image_write ended
 // it.
-std::uint8_t* PutRow(const std::uint8_t* row, const std::vector<std::uint32_t>& keys, std::size_t channels,
-                     std::uint8_t* out)
+template <std::size_t Channels>
+std::uint8_t* PutRow(const std::uint8_t* row, std::uint32_t width, std::uint8_t* out)
 {
-    const std::uint32_t width = static_cast<std::uint32_t>(keys.size());
+    const auto key = [row](std::uint32_t x) { return Key<Channels>(row + std::size_t{x} * kRgbaChannels); };
     std::uint32_t length = 0;
     for (std::uint32_t i = 0; i < width; i += length) {
         length = 1;
         bool repeated = false;
         if (i + 1 < width) {
             length = 2;
-            repeated = keys[i] == keys[i + 1];
+            const std::uint32_t first = key(i);
+            repeated = first == key(i + 1);
             if (repeated) {
-                for (std::uint32_t k = i + 2; k < width && length < kLongestPacket && keys[k] == keys[i]; ++k)
+                for (std::uint32_t k = i + 2; k < width && length < kLongestPacket && key(k) == first; ++k)
                     ++length;
             } else {
+                std::uint32_t before = first;
+                std::uint32_t last = key(i + 1);
                 for (std::uint32_t k = i + 2; k < width && length < kLongestPacket; ++k) {
-                    if (keys[k] == keys[k - 2]) {
+                    const std::uint32_t next = key(k);
+                    if (next == before) {
                         --length;
                         break;
                     }
                     ++length;
+                    before = last;
+                    last = next;
                 }
             }
         }
         const std::uint8_t* first = row + std::size_t{i} * kRgbaChannels;
         if (repeated) {
             *out++ = static_cast<std::uint8_t>(kRepeated | (length - 1));
-            out = PutPixel(first, channels, out);
+            out = PutPixel<Channels>(first, out);
         } else {
             *out++ = static_cast<std::uint8_t>(length - 1);
             for (std::uint32_t k = 0; k < length; ++k)
-                out = PutPixel(first + std::size_t{k} * kRgbaChannels, channels, out);
+                out = PutPixel<Channels>(first + std::size_t{k} * kRgbaChannels, out);
         }
+    }
+    return out;
+}
+
+template <std::size_t Channels> std::uint8_t* PutRows(const Image& image, std::uint8_t* out)
+{
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.rgba.data() + std::size_t{y} * image.width * kRgbaChannels;
+        out = PutRow<Channels>(row, image.width, out);
     }
     return out;
 }
@@ -103,8 +121,10 @@ std::uint8_t* PutRow(const std::uint8_t* row, const std::vector<std::uint32_t>& 
 std::vector<std::uint8_t> EncodeTga(const Image& image)
 {
     const std::size_t channels = WrittenChannels(image);
-    // Room for the worst case: every pixel a packet of its own.
-    const Room room(RoomUse::File, kHeaderSize + std::size_t{image.width} * image.height * (1 + channels));
+    // Room for the worst case, every pixel a packet of its own, and the
+    // fourth byte the last pixel stores.
+    const Room room(RoomUse::File,
+                    kHeaderSize + std::size_t{image.width} * image.height * (1 + channels) + 1);
     std::uint8_t* const file = room.Data();
     std::fill_n(file, kHeaderSize, std::uint8_t{0});
     file[kImageTypeOffset] = kRunLengthTrueColour;
@@ -113,13 +133,8 @@ std::vector<std::uint8_t> EncodeTga(const Image& image)
     file[kBitsOffset] = static_cast<std::uint8_t>(channels * 8);
     file[kDescriptorOffset] =
         static_cast<std::uint8_t>((channels == kRgbaChannels ? kAlphaBits : 0) | kTopFirst);
-    std::uint8_t* out = file + kHeaderSize;
-    std::vector<std::uint32_t> keys(image.width);
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = image.rgba.data() + std::size_t{y} * image.width * kRgbaChannels;
-        Keys(row, image.width, channels, keys);
-        out = PutRow(row, keys, channels, out);
-    }
+    std::uint8_t* const out = channels == kRgbaChannels ? PutRows<kRgbaChannels>(image, file + kHeaderSize)
+                                                        : PutRows<kOpaqueChannels>(image, file + kHeaderSize);
     return {file, out};
 }
 
