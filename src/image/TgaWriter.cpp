@@ -7,7 +7,9 @@
 #include "image/WrittenChannels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <utility>
 
 namespace morvane {
 
@@ -40,8 +42,9 @@ template <std::size_t Channels> std::uint32_t Key(const std::uint8_t* pixel)
 {
     std::uint32_t key;
     std::memcpy(&key, pixel, sizeof key);
+    // Without alpha, the first three bytes in memory, in either byte order.
     if constexpr (Channels == kOpaqueChannels)
-        key &= 0x00FFFFFF;
+        key &= std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
     return key;
 }
 
@@ -50,11 +53,8 @@ template <std::size_t Channels> std::uint32_t Key(const std::uint8_t* pixel)
 // lies past the end of the file in room kept for it.
 template <std::size_t Channels> std::uint8_t* PutPixel(const std::uint8_t* pixel, std::uint8_t* out)
 {
-    std::uint32_t value;
-    std::memcpy(&value, pixel, sizeof value);
-    // Red and blue trade places, in either byte order of the machine.
     std::uint8_t swapped[kRgbaChannels];
-    std::memcpy(swapped, &value, sizeof value);
+    std::memcpy(swapped, pixel, sizeof swapped);
     std::swap(swapped[0], swapped[2]);
     std::memcpy(out, swapped, sizeof swapped);
     return out + Channels;
