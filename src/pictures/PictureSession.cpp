@@ -33,15 +33,20 @@ PictureSession::PictureSession(std::vector<std::string> folders, PictureDelivery
 
 std::vector<BesideClaim> PictureSession::Claim(std::size_t position, std::vector<BesideFile>& files)
 {
-    std::unique_lock lock(mutex_);
+    // Each key asks the file system once, before the workers' lock.
+    std::vector<std::string> keys;
+    keys.reserve(files.size());
     for (const BesideFile& file : files)
-        Propose(position, ClaimKey(file.target), file.source);
+        keys.push_back(ClaimKey(file.target));
+    std::unique_lock lock(mutex_);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        Propose(position, keys[i], files[i].source);
     declared_.wait(lock, [&] { return horizon_ >= position; });
     // Every earlier model has settled its names, and no later one settles
     // any until this one has declared: a suffix taken here is in batch order.
     std::vector<BesideClaim> claims;
-    for (BesideFile& file : files)
-        claims.push_back(ClaimLocked(position, file));
+    for (std::size_t i = 0; i < files.size(); ++i)
+        claims.push_back(ClaimLocked(position, files[i], keys[i]));
     DeclareLocked(position);
     return claims;
 }
@@ -53,11 +58,11 @@ void PictureSession::Propose(std::size_t position, const std::string& key, const
         claim->second = {position, source};
 }
 
-BesideClaim PictureSession::ClaimLocked(std::size_t position, BesideFile& file)
+BesideClaim PictureSession::ClaimLocked(std::size_t position, BesideFile& file, const std::string& key)
 {
     // No model of the batch puts a file where this one is the first to
     // claim it, so a file there is the user's (an earlier run's, say).
-    const Claimant& first = claims_.at(ClaimKey(file.target));
+    const Claimant& first = claims_.at(key);
     if (first.position == position)
         return files_.Exists(file.target) ? BesideClaim::Users : BesideClaim::Own;
     if (first.source == file.source)
@@ -67,8 +72,8 @@ BesideClaim PictureSession::ClaimLocked(std::size_t position, BesideFile& file)
     const std::string name = FileNameOf(file.target);
     for (std::size_t n = 2;; ++n) {
         const std::string target = PathBeside(file.target, Suffixed(name, n, true));
-        const std::string key = ClaimKey(target);
-        const auto claimed = claims_.find(key);
+        const std::string suffixedKey = ClaimKey(target);
+        const auto claimed = claims_.find(suffixedKey);
         // A name an earlier model holds, or this one for another of its
         // pictures (all of them proposed already).
         if (claimed != claims_.end() && claimed->second.position <= position) {
@@ -79,7 +84,7 @@ BesideClaim PictureSession::ClaimLocked(std::size_t position, BesideFile& file)
             continue;
         }
         file.target = target;
-        Propose(position, key, file.source);
+        Propose(position, suffixedKey, file.source);
         return files_.Exists(target) ? BesideClaim::Users : BesideClaim::Own;
     }
 }

@@ -84,7 +84,8 @@ private:
 
     void DeclareLocked(std::size_t position);
     void Propose(std::size_t position, const std::string& key, const std::string& source);
-    BesideClaim ClaimLocked(std::size_t position, BesideFile& file);
+    // What becomes of `file`, whose claim is under `key`.
+    BesideClaim ClaimLocked(std::size_t position, BesideFile& file, const std::string& key);
 
     PictureDelivery delivery_;
     const PictureFiles& files_;
