@@ -1719,6 +1719,17 @@ TEST(CliTextures, AFileOfTheNameIsLeftAsItIs)
         << "the source still tells its transparency";
 }
 
+// A model of one small group for each of `textures`, each naming it.
+GmtModel OneGroupForEachTexture(std::initializer_list<const char*> textures)
+{
+    GmtModel m;
+    for (const char* texture : textures) {
+        m.groups.push_back(test::StripGroup(3, "g"));
+        m.groups.back().textures = {texture};
+    }
+    return m;
+}
+
 // A texture name's folder part is dropped: only the searched folders are
 // searched, and the picture goes beside the object under the clip's name,
 // which names no other folder.
@@ -1726,11 +1737,7 @@ TEST(CliTextures, NamesStayInsideTheSearchedFolders)
 {
     TempDir dir;
     fs::create_directory(dir / "model");
-    GmtModel m;
-    for (const char* texture : {"../outside.dds", "sub\\inside.dds", "broken.dds"}) {
-        m.groups.push_back(test::StripGroup(3, "g"));
-        m.groups.back().textures = {texture};
-    }
+    const GmtModel m = OneGroupForEachTexture({"../outside.dds", "sub\\inside.dds", "broken.dds"});
     WriteFile(dir / "model/car.gmt", BuildGmt(m));
     TexturedCar::MakePicture(
         dir.Path(), "-size 4x4 xc:red -define dds:compression=dxt1 -define dds:mipmaps=0 outside.dds");
@@ -1769,11 +1776,7 @@ TEST(CliTextures, NamesStayInsideTheSearchedFolders)
 TEST(CliTextures, ATextureFolderIsSearchedToTheBottom)
 {
     TempDir dir;
-    GmtModel m;
-    for (const char* texture : {"skin.dds", "tyre.dds"}) {
-        m.groups.push_back(test::StripGroup(3, "g"));
-        m.groups.back().textures = {texture};
-    }
+    const GmtModel m = OneGroupForEachTexture({"skin.dds", "tyre.dds"});
     fs::create_directories(dir / "cars");
     WriteFile(dir / "cars/a.gmt", BuildGmt(m));
     WriteFile(dir / "cars/b.gmt", BuildGmt(m));
@@ -1806,11 +1809,7 @@ TEST(CliTextures, ATextureFolderIsSearchedToTheBottom)
 TEST(CliTextures, HostilePicturesAreRefusedFromTheirHeader)
 {
     TempDir dir;
-    GmtModel m;
-    for (const char* texture : {"huge.dds", "claims.png"}) {
-        m.groups.push_back(test::StripGroup(3, "g"));
-        m.groups.back().textures = {texture};
-    }
+    const GmtModel m = OneGroupForEachTexture({"huge.dds", "claims.png"});
     WriteFile(dir / "car.gmt", BuildGmt(m));
     WriteFile(dir / "huge.dds", ByteVector{});
     fs::resize_file(dir / "huge.dds", std::uintmax_t{6} << 30); // sparse: no room on the disk
